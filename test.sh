@@ -66,7 +66,9 @@ if [ "$FUZZ_SECONDS" != 0 ]; then
   echo "== Fuzz targets (${FUZZ_SECONDS}s each)"
   if configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_FUZZ=ON -DZM_TESTS=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
-    for target in $(tr ';' ' ' < build/fuzz/fuzz-targets.txt); do
+    targets=$(tr ';' ' ' < build/fuzz/fuzz-targets.txt 2>/dev/null || true)
+    [ -n "$targets" ] || echo "no fuzz targets yet"
+    for target in $targets; do
       corpus=build/fuzz/corpus/$target
       mkdir -p "$corpus"
       seeds=Tests/Fuzz/seeds/${target#fuzz_}
