@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Core/Base/Result.h"
+
 namespace base {
 
 using WString = std::u16string;
@@ -16,9 +18,21 @@ enum StringEncoding : std::int32_t {
     ENCODING_OEM = 3,   // maps to UTF-8 on this platform
 };
 
-// Never fail loudly: an encoding outside 0..3 gives an empty result, and
-// malformed input converts as far as it is valid (see the definitions).
+// Conversions never throw and never stop the program.
+// - PLAIN: narrow to wide sign-extends each byte (0xE9 becomes 0xFFE9); wide to
+//   narrow keeps each unit's low byte, so a byte string survives the round trip.
+// - UTF8: zero characters and byte-order marks convert like any other. Each
+//   malformed sequence (bad lead byte, truncated or overlong sequence, surrogate
+//   or out-of-range code point) and each unpaired surrogate becomes U+FFFD.
+// - ANSI, OEM: as UTF8, but the result ends before the first zero character.
+// - Any other encoding value gives an empty result.
 WString ToWide(StringEncoding encoding, const String& source);
 String ToNarrow(StringEncoding encoding, const WString& source);
+
+// The same conversions, telling whether the source was sound: RESULT_FAIL when it
+// held malformed UTF-8 / unpaired surrogates (result still filled as above) or
+// the encoding is unknown (result empty).
+ZMResultEnum ToWide(StringEncoding encoding, const String& source, WString& result);
+ZMResultEnum ToNarrow(StringEncoding encoding, const WString& source, String& result);
 
 }  // namespace base

@@ -1,0 +1,291 @@
+#include "Core/Base/TextFormat.h"
+
+#include <array>
+#include <type_traits>
+
+namespace base {
+namespace {
+
+enum Effect : std::uint8_t {
+    EFFECT_ABANDON,
+    EFFECT_LEFT,
+    EFFECT_CENTER,
+    EFFECT_PLUS,
+    EFFECT_SPACE,
+    EFFECT_ALTERNATE,
+    EFFECT_ZERO,  // zero pad before any digit or ".", else a digit
+    EFFECT_DIGIT,
+    EFFECT_DOT,
+    EFFECT_IGNORE,
+    EFFECT_END,
+    EFFECT_END_SCIENTIFIC,
+    EFFECT_END_SCIENTIFIC_UPPER,
+    EFFECT_END_FIXED,
+    EFFECT_END_GENERAL,
+    EFFECT_END_GENERAL_UPPER,
+    EFFECT_END_HEX,
+    EFFECT_END_HEX_UPPER,
+    EFFECT_END_OCTAL,
+    EFFECT_END_BINARY,
+};
+
+struct Entry {
+    std::uint8_t phase = 0;
+    Effect effect = EFFECT_ABANDON;
+};
+
+using Table = std::array<Entry, 128>;
+
+constexpr std::int32_t kMaxWidth = 4096;
+
+const Table& DirectiveTable() {
+    static const Table table = [] {
+        Table t{};
+        auto set = [&t](char c, std::uint8_t phase, Effect effect) {
+            t[static_cast<unsigned char>(c)] = Entry{phase, effect};
+        };
+        set('-', 1, EFFECT_LEFT);
+        set('=', 1, EFFECT_CENTER);
+        set('+', 1, EFFECT_PLUS);
+        set(' ', 1, EFFECT_SPACE);
+        set('#', 1, EFFECT_ALTERNATE);
+        set('0', 1, EFFECT_ZERO);
+        for (char c = '1'; c <= '9'; ++c) set(c, 2, EFFECT_DIGIT);
+        set('.', 2, EFFECT_DOT);
+        for (char c : {'h', 'l', 'L'}) set(c, 4, EFFECT_IGNORE);
+        for (char c : {'c', 'd', 'i', 's', 'u', 'p', 'n'}) set(c, 5, EFFECT_END);
+        set('e', 5, EFFECT_END_SCIENTIFIC);
+        set('E', 5, EFFECT_END_SCIENTIFIC_UPPER);
+        set('f', 5, EFFECT_END_FIXED);
+        set('g', 5, EFFECT_END_GENERAL);
+        set('G', 5, EFFECT_END_GENERAL_UPPER);
+        set('x', 5, EFFECT_END_HEX);
+        set('X', 5, EFFECT_END_HEX_UPPER);
+        set('o', 5, EFFECT_END_OCTAL);
+        set('b', 5, EFFECT_END_BINARY);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+template <typename Char>
+TextFormat<Char>::TextFormat(const Char* pattern) : pattern_(pattern) {
+    Start();
+}
+
+template <typename Char>
+TextFormat<Char>::TextFormat(const StringType& pattern) : pattern_(pattern) {
+    Start();
+}
+
+template <typename Char>
+TextFormat<Char>::TextFormat(const TextFormat& other)
+    : spec_(other.spec_),
+      pattern_(other.pattern_),
+      position_(other.position_),
+      done_(other.done_),
+      output_(other.output_) {
+    spec_.output = &output_;
+}
+
+template <typename Char>
+TextFormat<Char>& TextFormat<Char>::operator=(const TextFormat& other) {
+    spec_ = other.spec_;
+    pattern_ = other.pattern_;
+    position_ = other.position_;
+    done_ = other.done_;
+    output_ = other.output_;
+    spec_.output = &output_;
+    return *this;
+}
+
+template <typename Char>
+void TextFormat<Char>::Start() {
+    spec_.output = &output_;
+    position_ = 0;
+    done_ = ParseNext();
+}
+
+template <typename Char>
+TextFormat<Char>& TextFormat<Char>::operator%(std::int32_t value) {
+    if (!done_) {
+        spec_.WriteInt(value);
+        done_ = ParseNext();
+    }
+    return *this;
+}
+
+template <typename Char>
+TextFormat<Char>& TextFormat<Char>::operator%(std::uint32_t value) {
+    if (!done_) {
+        spec_.WriteUnsigned(value);
+        done_ = ParseNext();
+    }
+    return *this;
+}
+
+template <typename Char>
+TextFormat<Char>& TextFormat<Char>::operator%(const Char* text) {
+    if (!done_) {
+        std::size_t length = 0;
+        if (text != nullptr) {
+            while (text[length] != Char(0)) ++length;
+        }
+        spec_.WriteText(text, length);
+        done_ = ParseNext();
+    }
+    return *this;
+}
+
+template <typename Char>
+TextFormat<Char>& TextFormat<Char>::operator%(const StringType& text) {
+    if (!done_) {
+        spec_.WriteText(text.data(), text.size());
+        done_ = ParseNext();
+    }
+    return *this;
+}
+
+template <typename Char>
+void TextFormat<Char>::FlushTail() {
+    if (position_ < pattern_.size()) output_.append(pattern_, position_, StringType::npos);
+    position_ = static_cast<std::uint32_t>(pattern_.size());
+}
+
+template <typename Char>
+const typename TextFormat<Char>::StringType& TextFormat<Char>::GetText() {
+    FlushTail();
+    return output_;
+}
+
+template <typename Char>
+bool TextFormat<Char>::ParseNext() {
+    using Unit = std::make_unsigned_t<Char>;
+    const Table& table = DirectiveTable();
+    const std::size_t size = pattern_.size();
+    spec_.Reset();
+
+    while (position_ < size) {
+        const Char c = pattern_[position_];
+        if (c != Char('%')) {
+            output_.push_back(c);
+            ++position_;
+            continue;
+        }
+        ++position_;
+        std::uint8_t phase = 0;
+        bool digitRead = false;
+        bool dotRead = false;
+        std::int32_t width = 0;
+        std::int32_t precision = 0;
+        bool alternate = false;
+        Char last = c;
+        bool abandoned = false;
+
+        while (position_ < size) {
+            const Char d = pattern_[position_];
+            last = d;
+            const Unit code = static_cast<Unit>(d);
+            const Entry entry = (code == 0 || code > 127) ? Entry{} : table[code];
+            Effect effect = entry.effect;
+            std::uint8_t entryPhase = entry.phase;
+            if (effect == EFFECT_ZERO && (digitRead || dotRead)) {
+                effect = EFFECT_DIGIT;
+                entryPhase = 2;
+            }
+            if (effect == EFFECT_DOT && dotRead) effect = EFFECT_ABANDON;
+            if (effect == EFFECT_ABANDON || entryPhase < phase) {
+                output_.push_back(d);
+                ++position_;
+                abandoned = true;
+                break;
+            }
+            if (entryPhase == 5) {
+                spec_.width = width;
+                spec_.precision = precision;
+                spec_.alternate = alternate;
+                switch (effect) {
+                    case EFFECT_END_SCIENTIFIC_UPPER:
+                        spec_.upper = true;
+                        [[fallthrough]];
+                    case EFFECT_END_SCIENTIFIC:
+                        spec_.floatStyle = FormatSpec<Char>::FLOAT_SCIENTIFIC;
+                        break;
+                    case EFFECT_END_FIXED:
+                        spec_.floatStyle = FormatSpec<Char>::FLOAT_FIXED;
+                        break;
+                    case EFFECT_END_GENERAL_UPPER:
+                        spec_.upper = true;
+                        [[fallthrough]];
+                    case EFFECT_END_GENERAL:
+                        spec_.floatStyle = FormatSpec<Char>::FLOAT_GENERAL;
+                        break;
+                    case EFFECT_END_HEX_UPPER:
+                        spec_.upper = true;
+                        [[fallthrough]];
+                    case EFFECT_END_HEX:
+                        spec_.radix = FormatSpec<Char>::RADIX_HEX;
+                        break;
+                    case EFFECT_END_OCTAL:
+                        spec_.radix = FormatSpec<Char>::RADIX_OCTAL;
+                        break;
+                    case EFFECT_END_BINARY:
+                        spec_.radix = FormatSpec<Char>::RADIX_BINARY;
+                        break;
+                    default:
+                        break;
+                }
+                ++position_;
+                return false;
+            }
+            switch (effect) {
+                case EFFECT_LEFT:
+                    spec_.alignment = FormatSpec<Char>::ALIGN_LEFT;
+                    break;
+                case EFFECT_CENTER:
+                    spec_.alignment = FormatSpec<Char>::ALIGN_CENTER;
+                    break;
+                case EFFECT_PLUS:
+                    spec_.plus = true;
+                    break;
+                case EFFECT_SPACE:
+                    spec_.space = true;
+                    break;
+                case EFFECT_ALTERNATE:
+                    alternate = true;
+                    break;
+                case EFFECT_ZERO:
+                    spec_.zeroPad = true;
+                    break;
+                case EFFECT_DIGIT: {
+                    // Patterns come from data files: a huge width must not exhaust memory.
+                    std::int32_t& target = dotRead ? precision : width;
+                    target = target * 10 + static_cast<std::int32_t>(code - '0');
+                    if (target > kMaxWidth) target = kMaxWidth;
+                    digitRead = true;
+                    break;
+                }
+                case EFFECT_DOT:
+                    dotRead = true;
+                    break;
+                default:
+                    break;
+            }
+            phase = entryPhase;
+            ++position_;
+        }
+        if (!abandoned) {
+            // The pattern ended inside the directive.
+            output_.push_back(last);
+            return true;
+        }
+    }
+    return true;
+}
+
+template class TextFormat<char>;
+template class TextFormat<char16_t>;
+
+}  // namespace base
