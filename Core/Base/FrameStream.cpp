@@ -1,0 +1,40 @@
+#include "Core/Base/FrameStream.h"
+
+#include <algorithm>
+
+namespace base {
+
+FrameStream::FrameStream(Stream* inner, bool ownsInner, std::uint32_t base, std::uint32_t length)
+    : mInner(inner), mOwnsInner(ownsInner), mBase(base), mLength(length) {}
+
+FrameStream::~FrameStream() {
+    if (mOwnsInner) delete mInner;
+}
+
+std::uint32_t FrameStream::Read(void* buffer, std::uint32_t count) {
+    const std::uint32_t k = std::min(count, mLength - std::min(mPosition, mLength));
+    if (k == 0 || mInner == nullptr) return 0;
+    const std::uint64_t at = static_cast<std::uint64_t>(mBase) + mPosition;
+    // An absolute position past 2 GiB needs more than one signed seek; reading
+    // after a seek that did not arrive would take bytes from the wrong place.
+    if (at > 0xFFFFFFFFu || !mInner->SeekTo(static_cast<std::uint32_t>(at))) return 0;
+    const std::uint32_t got = mInner->Read(buffer, k);
+    mPosition += std::min(got, k);
+    return std::min(got, k);
+}
+
+std::uint32_t FrameStream::Write(const void* /*buffer*/, std::uint32_t /*count*/) { return 0; }
+
+std::uint32_t FrameStream::Seek(std::int32_t offset, std::int32_t origin) {
+    std::int64_t target;
+    switch (origin) {
+        case SEEK_FROM_START: target = offset; break;
+        case SEEK_FROM_CURRENT: target = static_cast<std::int64_t>(mPosition) + offset; break;
+        case SEEK_FROM_END: target = static_cast<std::int64_t>(mLength) + offset; break;
+        default: return mPosition;
+    }
+    mPosition = static_cast<std::uint32_t>(std::clamp<std::int64_t>(target, 0, mLength));
+    return mPosition;
+}
+
+}  // namespace base

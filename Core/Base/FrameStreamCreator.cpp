@@ -1,0 +1,20 @@
+#include "Core/Base/FrameStreamCreator.h"
+
+#include "Core/Base/FrameStream.h"
+
+namespace base {
+
+FrameStreamCreator::~FrameStreamCreator() {
+    if (mOwnsInner) delete mInner;
+}
+
+ZMResultEnum FrameStreamCreator::CreateStream(Stream** out) {
+    if (mInner == nullptr) return RESULT_FAIL;
+    Stream* inner = nullptr;
+    const ZMResultEnum result = mInner->CreateStream(&inner);
+    if (result != RESULT_OK) return result;
+    *out = new FrameStream(inner, true, mBase, mLength);
+    return RESULT_OK;
+}
+
+}  // namespace base
