@@ -7,7 +7,7 @@ namespace magic {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kWarmUpChunk = 100.0;  // ms; a full kind frees its dead slots between chunks
+constexpr double kWarmUpChunk = Emitter::kMaxUpdate;  // the warm-up runs as updates would
 
 std::uint8_t ToByte(float v) {
     if (!(v > 0.0f)) return 0;
@@ -21,6 +21,8 @@ Emitter::Emitter(std::shared_ptr<const EmitterDesc> desc)
     : mDesc(std::move(desc)),
       mParticles(mDesc->kinds.size()),
       mRateCarry(mDesc->kinds.size(), 0.0),
+      mSpawned(mDesc->kinds.size(), 0),
+      mCulled(mDesc->kinds.size(), 0),
       mLoop(mDesc->loop),
       mInterpolation(mDesc->interpolation),
       mSeed(mDesc->seed),
@@ -117,6 +119,8 @@ void Emitter::Advance(double ms) {
     if (!(ms > 0.0)) return;
     const EmitterDesc& d = *mDesc;
     const double clockEnd = mClock + ms;
+    std::fill(mSpawned.begin(), mSpawned.end(), 0);
+    std::fill(mCulled.begin(), mCulled.end(), 0);
     double remaining = ms;
     // Each pass reaches interval 2 or uses up the time; loops are at least
     // 10 ms long, so a capped update makes a bounded number of passes.
@@ -139,13 +143,18 @@ void Emitter::Emit(double from, double to, double clock, double clockEnd) {
     for (std::size_t ki = 0; ki < d.kinds.size(); ++ki) {
         const EmitterDesc::Kind& k = d.kinds[ki];
         const int kind = static_cast<int>(ki);
-        if (static_cast<int>(mParticles[ki].size()) >= k.max) Cull(kind, clock);
+        // A full kind makes room once per update, not once per loop pass.
+        if (static_cast<int>(mParticles[ki].size()) >= k.max && !mCulled[ki]) {
+            Cull(kind, clock);
+            mCulled[ki] = 1;
+        }
         const double maxLife = static_cast<double>(k.life) + k.lifeSpread;
         for (const EmitterDesc::Burst& b : k.bursts) {
             if (b.time < from || b.time >= to) continue;
             const double birth = clock + (b.time - from);
             if (clockEnd - birth >= maxLife) continue;  // all dead by the end of this update
-            for (int i = 0; i < b.count; ++i) Spawn(kind, birth, clockEnd);
+            for (int i = 0; i < b.count && Spawn(kind, birth, clockEnd); ++i) {
+            }
         }
         if (k.rate > 0.0) {
             const double carry = mRateCarry[ki];
@@ -157,15 +166,17 @@ void Emitter::Emit(double from, double to, double clock, double clockEnd) {
             // without drawing their randomness.
             double first = std::floor(carry + (clockEnd - maxLife - clock) / gap) + 1.0;
             first = std::max(first, 1.0);
-            for (double j = first; j <= n; j += 1.0) Spawn(kind, clock + (j - carry) * gap, clockEnd);
+            for (double j = first; j <= n && Spawn(kind, clock + (j - carry) * gap, clockEnd); j += 1.0) {
+            }
         }
     }
 }
 
-void Emitter::Spawn(int kind, double birth, double clockEnd) {
+bool Emitter::Spawn(int kind, double birth, double clockEnd) {
     const EmitterDesc::Kind& k = mDesc->kinds[kind];
     std::vector<Particle>& list = mParticles[kind];
-    if (static_cast<int>(list.size()) >= k.max) return;
+    if (static_cast<int>(list.size()) >= k.max || mSpawned[kind] >= kSpawnBudget * k.max) return false;
+    ++mSpawned[kind];
     Particle p;
     p.birth = birth;
     p.life = std::max(1.0f, mRandom.Around(k.life, k.lifeSpread));
@@ -176,13 +187,14 @@ void Emitter::Spawn(int kind, double birth, double clockEnd) {
     p.size = std::max(0.0f, mRandom.Around(k.size, k.sizeSpread));
     p.rotation = mRandom.Around(k.rotation, k.rotationSpread);
     p.spin = mRandom.Around(k.spin, k.spinSpread);
-    if (clockEnd - birth >= p.life) return;
+    if (clockEnd - birth >= p.life) return true;
     const double a = angle * kPi / 180.0;
     p.vx = static_cast<float>(speed * std::cos(a));
     p.vy = static_cast<float>(-speed * std::sin(a));  // y grows downwards
     p.x0 = mX + static_cast<float>(r * std::cos(t));
     p.y0 = mY + static_cast<float>(r * std::sin(t));
     list.push_back(p);
+    return true;
 }
 
 void Emitter::Cull(int kind, double clock) {

@@ -19,6 +19,10 @@ namespace magic {
 class Emitter {
 public:
     static constexpr double kMaxUpdate = 1000.0;  // ms per update call
+    // A kind starts at most this many times its `max` particles in one
+    // update; a file asking for more would only burn time on particles that
+    // die before they are seen.
+    static constexpr int kSpawnBudget = 4;
 
     struct Particle {
         double birth;  // on the particle clock
@@ -70,13 +74,16 @@ public:
 private:
     void Advance(double ms);
     void Emit(double from, double to, double clock, double clockEnd);
-    void Spawn(int kind, double birth, double clockEnd);
+    // False when the kind takes no more particles in this update.
+    bool Spawn(int kind, double birth, double clockEnd);
     void Cull(int kind, double clock);
     bool Ended() const;
 
     std::shared_ptr<const EmitterDesc> mDesc;
     std::vector<std::vector<Particle>> mParticles;  // per kind
     std::vector<double> mRateCarry;                 // per kind: fraction of the next particle
+    std::vector<int> mSpawned;                      // per kind: started in this update
+    std::vector<char> mCulled;                      // per kind: made room in this update
     double mTime = 0.0;                             // timeline
     double mClock = 0.0;                            // particle clock: all time simulated since the restart
     double mStepCarry = 0.0;                        // time not yet simulated with interpolation off

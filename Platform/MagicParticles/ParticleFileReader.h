@@ -17,9 +17,9 @@ public:
     static constexpr int kMaxFolders = 4096;
     static constexpr int kMaxEmitters = 4096;
     static constexpr int kMaxDepth = 32;
-    static constexpr int kMaxKinds = 16;
-    static constexpr int kMaxBursts = 64;
-    static constexpr int kMaxParticles = 10000;  // live particles of one kind
+    static constexpr int kMaxKinds = 8;
+    static constexpr int kMaxBursts = 32;
+    static constexpr int kMaxParticles = 5000;  // live particles of one kind
     static constexpr double kMaxInterval1 = 60000.0;
     static constexpr double kMaxInterval2 = 600000.0;
     static constexpr double kMinLoop = 10.0;  // interval 2 - interval 1
