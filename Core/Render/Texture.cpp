@@ -1,0 +1,19 @@
+#include "Core/Render/Texture.h"
+
+#include "Core/Render/Render.h"
+
+namespace render {
+
+Texture::Texture(Render* render) : mRender(render) {
+    if (mRender) {
+        mRender->RegisterTexture(this);
+    }
+}
+
+Texture::~Texture() {
+    if (mRender) {
+        mRender->UnregisterTexture(this);
+    }
+}
+
+}  // namespace render
