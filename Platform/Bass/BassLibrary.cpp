@@ -288,6 +288,9 @@ BOOL BASS_Pause() {
         lib.AdvanceSlides();
         lib.pausedAtMs = lib.WallMs();
         lib.paused = true;
+        // SDL_mixer marks a paused channel with the tick count, and a count of 0 reads as "not
+        // paused": right after the output opens (or at the 49-day wrap) the pause would be lost.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
         Mix_Pause(-1);
         Mix_PauseMusic();
     }

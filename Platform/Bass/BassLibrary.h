@@ -132,12 +132,12 @@ public:
     // Halts and forgets a sample channel, giving its mixer channel back.
     void FreeSampleChannel(HCHANNEL handle);
 
+    // The slide thread's loop, from BASS_Init to BASS_Free; takes `mutex` itself.
+    void RunWorker();
+
 private:
     Library() = default;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
-    void RunWorker();
-    friend BOOL ::BASS_Init(int, DWORD, DWORD, HWND, const void*);
-    friend BOOL ::BASS_Free();
 };
 
 // Sets the calling thread's error code; Fail logs the reason when one is given.

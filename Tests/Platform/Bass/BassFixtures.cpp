@@ -127,7 +127,7 @@ const BASS_FILEPROCS MemoryFile::kProcs = {
         ++f->reads;
         if (f->overRead) return length + 1;
         std::size_t n = std::min<std::size_t>(length, f->data.size() - f->pos);
-        std::memcpy(buffer, f->data.data() + f->pos, n);
+        if (n) std::memcpy(buffer, f->data.data() + f->pos, n);
         f->pos += n;
         return static_cast<DWORD>(n);
     },
