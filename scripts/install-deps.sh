@@ -7,11 +7,11 @@ PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev libdevil-dev libjpeg-dev libpng-dev zlib1g-dev libutfcpp-dev
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev vorbis-tools
   libepoxy-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   glslang-dev spirv-cross libspirv-cross-c-shared-dev
   libfreetype-dev fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()
