@@ -28,15 +28,24 @@ void BoundingBox::Grow(const Point3& p) {
 
 Point3 BoundingBox::GetCorner(int index) const {
     switch (index) {
-        case 0: return {min.x, min.y, min.z};
-        case 1: return {min.x, min.y, max.z};
-        case 2: return {max.x, min.y, max.z};
-        case 3: return {max.x, min.y, min.z};
-        case 4: return {max.x, max.y, max.z};
-        case 5: return {min.x, max.y, max.z};
-        case 6: return {min.x, max.y, min.z};
-        case 7: return {max.x, max.y, min.z};
-        default: return {0.0f, 0.0f, 0.0f};
+        case 0:
+            return {min.x, min.y, min.z};
+        case 1:
+            return {min.x, min.y, max.z};
+        case 2:
+            return {max.x, min.y, max.z};
+        case 3:
+            return {max.x, min.y, min.z};
+        case 4:
+            return {max.x, max.y, max.z};
+        case 5:
+            return {min.x, max.y, max.z};
+        case 6:
+            return {min.x, max.y, min.z};
+        case 7:
+            return {max.x, max.y, min.z};
+        default:
+            return {0.0f, 0.0f, 0.0f};
     }
 }
 

@@ -122,7 +122,10 @@ public:
 
 private:
     BufferDoubleCache(Render* render, B* main, std::uint32_t overflowSize, bool overflowFitsRequest)
-        : mRender(render), mMain(main), mOverflowSize(overflowSize), mOverflowFitsRequest(overflowFitsRequest) {}
+        : mRender(render),
+          mMain(main),
+          mOverflowSize(overflowSize),
+          mOverflowFitsRequest(overflowFitsRequest) {}
 
     static bool HasRoom(B* buffer, std::uint32_t count) {
         const auto* impl = buffer->GetImpl();

@@ -24,10 +24,9 @@ public:
                         BufferDoubleCacheBase** out) const override {
         const VertexFormat& format = T::GetFormat();
         BufferDoubleCache<VertexBuffer<T>>* cache = nullptr;
-        const ZMResultEnum result =
-            BufferDoubleCache<VertexBuffer<T>>::Create(render, mainSize ? mainSize : format.cacheSize,
-                                                       overflowSize ? overflowSize : format.overflowSize,
-                                                       false, &cache);
+        const ZMResultEnum result = BufferDoubleCache<VertexBuffer<T>>::Create(
+            render, mainSize ? mainSize : format.cacheSize, overflowSize ? overflowSize : format.overflowSize,
+            false, &cache);
         if (result != RESULT_OK) {
             return result;
         }

@@ -7,11 +7,11 @@ namespace render {
 // by its operands with no gaps; pointer operands are addresses of live objects,
 // pointer-sized, so a stream is only ever replayed by the process that recorded it.
 enum CommandOpcode : std::uint32_t {
-    CMD_CLEAR = 0,             // u32 flags, 4 floats colour, float z, u32 stencil
+    CMD_CLEAR = 0,  // u32 flags, 4 floats colour, float z, u32 stencil
     CMD_BEGIN_SCENE = 1,
     CMD_END_SCENE = 2,
     CMD_PRESENT = 3,
-    CMD_SET_TARGET = 4,        // Texture*
+    CMD_SET_TARGET = 4,  // Texture*
     CMD_SET_BACK_BUFFER = 5,
     CMD_SET_SHADER = 6,        // ShaderImpl*
     CMD_SHADER_VARIABLES = 7,  // ShaderImpl*, u8 count, count x (u8 index, value)

@@ -105,7 +105,8 @@ ZMResultEnum ImageDataDDS::Open(base::Stream* stream, const base::WString& /*ext
     // reported, so a texture made with this count never has undefined levels.
     std::int32_t chain = 1;
     while ((std::max(width, height) >> chain) != 0) ++chain;
-    const std::int32_t requested = mipCount == 0 ? 1 : static_cast<std::int32_t>(std::min<std::uint32_t>(mipCount, 32));
+    const std::int32_t requested =
+        mipCount == 0 ? 1 : static_cast<std::int32_t>(std::min<std::uint32_t>(mipCount, 32));
     const std::int32_t wanted = std::min(requested, chain);
     std::uint64_t used = 0;
     std::int32_t whole = 0;

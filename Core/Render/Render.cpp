@@ -27,10 +27,14 @@ constexpr std::uint32_t kIndexCache32Overflow = 10240;
 // and fans share vertices between primitives and never merge.
 std::uint32_t ElementsPerPrimitive(PrimitiveType type) {
     switch (type) {
-        case PRIMITIVE_TRIANGLE_LIST: return 3;
-        case PRIMITIVE_LINE_LIST: return 2;
-        case PRIMITIVE_POINT_LIST: return 1;
-        default: return 0;
+        case PRIMITIVE_TRIANGLE_LIST:
+            return 3;
+        case PRIMITIVE_LINE_LIST:
+            return 2;
+        case PRIMITIVE_POINT_LIST:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -224,8 +228,9 @@ void Render::SetDrawState(const DrawState* state, bool force) {
 }
 
 ZMResultEnum Render::WriteTargetChange(Texture* target) {
-    const bool ok = target ? WriteOperand(mCommands, std::uint32_t{CMD_SET_TARGET}) && WriteOperand(mCommands, target)
-                           : WriteOperand(mCommands, std::uint32_t{CMD_SET_BACK_BUFFER});
+    const bool ok =
+        target ? WriteOperand(mCommands, std::uint32_t{CMD_SET_TARGET}) && WriteOperand(mCommands, target)
+               : WriteOperand(mCommands, std::uint32_t{CMD_SET_BACK_BUFFER});
     return ok ? RESULT_OK : RESULT_FAIL;
 }
 
@@ -366,8 +371,8 @@ ZMResultEnum Render::DrawIndexed(PrimitiveType type, std::uint32_t startIndex, s
     if (d.indexed && d.type == type && d.count != 0 && per != 0 && !stateChanged &&
         std::uint64_t{startIndex} == std::uint64_t{d.start} + std::uint64_t{d.count} * per) {
         d.count += primitiveCount;
-        const std::uint64_t end = std::max(std::uint64_t{d.minVertex} + d.vertexCount,
-                                           std::uint64_t{minVertex} + vertexCount);
+        const std::uint64_t end =
+            std::max(std::uint64_t{d.minVertex} + d.vertexCount, std::uint64_t{minVertex} + vertexCount);
         d.minVertex = std::min(d.minVertex, minVertex);
         d.vertexCount = static_cast<std::uint32_t>(end - d.minVertex);
         return RESULT_OK;
@@ -395,10 +400,11 @@ ZMResultEnum Render::FlushDraw() {
         base::Stream& s = mCommands;
         const auto type = static_cast<std::int32_t>(d.type);
         if (!d.indexed) {
-            ok = WriteOperand(s, std::uint32_t{CMD_DRAW}) && WriteOperand(s, type) && WriteOperand(s, d.start) &&
-                 WriteOperand(s, d.count);
+            ok = WriteOperand(s, std::uint32_t{CMD_DRAW}) && WriteOperand(s, type) &&
+                 WriteOperand(s, d.start) && WriteOperand(s, d.count);
         } else {
-            const std::uint32_t indexSize = mAppliedState.indexBuffer ? mAppliedState.indexBuffer->GetElementSize() : 0;
+            const std::uint32_t indexSize =
+                mAppliedState.indexBuffer ? mAppliedState.indexBuffer->GetElementSize() : 0;
             ok = WriteOperand(s, std::uint32_t{CMD_DRAW_INDEXED}) && WriteOperand(s, type) &&
                  WriteOperand(s, indexSize) && WriteOperand(s, d.start) && WriteOperand(s, d.count) &&
                  WriteOperand(s, d.minVertex) && WriteOperand(s, d.vertexCount);
@@ -426,9 +432,10 @@ ZMResultEnum Render::Clear(const Color& color, float z) {
         mStateDirty = 1;
     }
     base::Stream& s = mCommands;
-    const bool ok = WriteOperand(s, std::uint32_t{CMD_CLEAR}) && WriteOperand(s, std::uint32_t{CLEAR_TARGET}) &&
-                    WriteOperand(s, color.r) && WriteOperand(s, color.g) && WriteOperand(s, color.b) &&
-                    WriteOperand(s, color.a) && WriteOperand(s, z) && WriteOperand(s, std::uint32_t{0});
+    const bool ok = WriteOperand(s, std::uint32_t{CMD_CLEAR}) &&
+                    WriteOperand(s, std::uint32_t{CLEAR_TARGET}) && WriteOperand(s, color.r) &&
+                    WriteOperand(s, color.g) && WriteOperand(s, color.b) && WriteOperand(s, color.a) &&
+                    WriteOperand(s, z) && WriteOperand(s, std::uint32_t{0});
     return ok ? RESULT_OK : RESULT_FAIL;
 }
 

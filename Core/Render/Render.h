@@ -191,8 +191,8 @@ protected:
     std::uint8_t mResendAllOnTargetChange = 0;
     std::uint8_t mResendScissorOnTargetChange = 0;
 
-    DrawState mAppliedState;  // as last written into the stream
-    DrawState mPendingState;  // as last requested
+    DrawState mAppliedState;                // as last written into the stream
+    DrawState mPendingState;                // as last requested
     std::int32_t mAppliedFormatIndex = -1;  // format of the applied vertex buffer; -1 none
     std::uint8_t mStateDirty = 1;
     const DrawState* mLastState = nullptr;

@@ -92,14 +92,18 @@ ZMResultEnum Render::ReplayOne(base::Stream& s, std::uint32_t opcode) {
             }
             return DoClear(flags, color, z, stencil);
         }
-        case CMD_BEGIN_SCENE: return DoBeginScene();
-        case CMD_END_SCENE: return DoEndScene();
-        case CMD_PRESENT: return DoPresent();
+        case CMD_BEGIN_SCENE:
+            return DoBeginScene();
+        case CMD_END_SCENE:
+            return DoEndScene();
+        case CMD_PRESENT:
+            return DoPresent();
         case CMD_SET_TARGET: {
             Texture* texture = nullptr;
             return ReadOperand(s, &texture) ? DoSetRenderTarget(texture) : RESULT_FAIL;
         }
-        case CMD_SET_BACK_BUFFER: return DoSetRenderTarget(nullptr);
+        case CMD_SET_BACK_BUFFER:
+            return DoSetRenderTarget(nullptr);
         case CMD_SET_SHADER: {
             ShaderImpl* shader = nullptr;
             return ReadOperand(s, &shader) ? DoSetShader(shader) : RESULT_FAIL;

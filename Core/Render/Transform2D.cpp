@@ -33,7 +33,9 @@ Matrix3 ScaleMatrix(float sx, float sy) {
     return s;
 }
 
-bool Significant(float x, float y) { return std::fabs(x) > kSkipTranslation || std::fabs(y) > kSkipTranslation; }
+bool Significant(float x, float y) {
+    return std::fabs(x) > kSkipTranslation || std::fabs(y) > kSkipTranslation;
+}
 
 }  // namespace
 

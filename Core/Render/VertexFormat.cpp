@@ -35,8 +35,8 @@ struct Registry {
         format.fvf = 0;
         std::int32_t texCoords = 0;
         for (const ElementSpec& spec : specs) {
-            format.elements.push_back(
-                BuildVertexElement(spec.name, spec.offset, spec.size, spec.kind, texCoords, spec.components, format));
+            format.elements.push_back(BuildVertexElement(spec.name, spec.offset, spec.size, spec.kind,
+                                                         texCoords, spec.components, format));
             if (spec.kind == ELEMENT_TEXCOORD) {
                 format.texCoords.push_back({spec.components, spec.offset});
             }
@@ -56,8 +56,10 @@ struct Registry {
                              {"diff", 16, 4, 4, ELEMENT_DIFFUSE},
                              {"spec", 20, 4, 4, ELEMENT_SPECULAR},
                              {"tutv", 24, 8, 2, ELEMENT_TEXCOORD}});
-        Register<SVertexGeom>(5120, 1024, {{"pos", 0, 12, 3, ELEMENT_POSITION}, {"diff", 12, 4, 4, ELEMENT_DIFFUSE}});
-        Register<SVertexRT>(0, 0, {{"pos", 0, 16, 4, ELEMENT_POSITION_XYZW}, {"tutv", 16, 8, 2, ELEMENT_TEXCOORD}});
+        Register<SVertexGeom>(5120, 1024,
+                              {{"pos", 0, 12, 3, ELEMENT_POSITION}, {"diff", 12, 4, 4, ELEMENT_DIFFUSE}});
+        Register<SVertexRT>(0, 0,
+                            {{"pos", 0, 16, 4, ELEMENT_POSITION_XYZW}, {"tutv", 16, 8, 2, ELEMENT_TEXCOORD}});
     }
 };
 
@@ -72,33 +74,49 @@ std::uint32_t TexCoordSizeBits(std::uint32_t components, std::int32_t set) {
         return 0;
     }
     switch (components) {
-        case 1: return 3u << shift;
-        case 3: return 1u << shift;
-        case 4: return 2u << shift;
-        default: return 0;  // 2 components is the default size
+        case 1:
+            return 3u << shift;
+        case 3:
+            return 1u << shift;
+        case 4:
+            return 2u << shift;
+        default:
+            return 0;  // 2 components is the default size
     }
 }
 
 }  // namespace
 
-VertexElement BuildVertexElement(const char* name, std::uint32_t offset, std::uint32_t size, std::int32_t kind,
-                                 std::int32_t& texCoordCounter, std::uint32_t components, VertexFormat& format) {
+VertexElement BuildVertexElement(const char* name, std::uint32_t offset, std::uint32_t size,
+                                 std::int32_t kind, std::int32_t& texCoordCounter, std::uint32_t components,
+                                 VertexFormat& format) {
     VertexElement element;
     element.name = name;
     element.components = components;
     element.size = size;
     element.offset = offset;
     switch (kind) {
-        case ELEMENT_POSITION: format.fvf |= FVF_XYZ; break;
-        case ELEMENT_POSITION_XYZW: format.fvf |= FVF_XYZW; break;
-        case ELEMENT_NORMAL: format.fvf |= FVF_NORMAL; break;
-        case ELEMENT_DIFFUSE: format.fvf |= FVF_DIFFUSE; break;
-        case ELEMENT_SPECULAR: format.fvf |= FVF_SPECULAR; break;
+        case ELEMENT_POSITION:
+            format.fvf |= FVF_XYZ;
+            break;
+        case ELEMENT_POSITION_XYZW:
+            format.fvf |= FVF_XYZW;
+            break;
+        case ELEMENT_NORMAL:
+            format.fvf |= FVF_NORMAL;
+            break;
+        case ELEMENT_DIFFUSE:
+            format.fvf |= FVF_DIFFUSE;
+            break;
+        case ELEMENT_SPECULAR:
+            format.fvf |= FVF_SPECULAR;
+            break;
         case ELEMENT_TEXCOORD:
             format.fvf |= TexCoordSizeBits(components, texCoordCounter);
             ++texCoordCounter;
             break;
-        default: break;
+        default:
+            break;
     }
     return element;
 }
@@ -125,7 +143,8 @@ const VertexFormat& SVertex2D::GetFormat() { return *GetVertexFormat(0); }
 const VertexFormat& SVertexGeom::GetFormat() { return *GetVertexFormat(1); }
 const VertexFormat& SVertexRT::GetFormat() { return *GetVertexFormat(2); }
 
-void TransformVertices3D(void* data, const VertexFormat& format, std::uint32_t count, math::Transform3D& transform) {
+void TransformVertices3D(void* data, const VertexFormat& format, std::uint32_t count,
+                         math::Transform3D& transform) {
     auto* position = static_cast<std::uint8_t*>(data) + format.position.offset;
     for (std::uint32_t k = 0; k < count; ++k, position += format.stride) {
         float p[3];

@@ -14,11 +14,11 @@ class BufferDoubleCacheCreator;
 
 // Element kinds and the fixed-function vertex code (FVF) bits they declare.
 enum VertexElementKind : std::int32_t {
-    ELEMENT_POSITION = 0,      // 3 floats
-    ELEMENT_POSITION_XYZW = 1, // 4 floats, already transformed
+    ELEMENT_POSITION = 0,       // 3 floats
+    ELEMENT_POSITION_XYZW = 1,  // 4 floats, already transformed
     ELEMENT_NORMAL = 2,
-    ELEMENT_DIFFUSE = 3,       // packed ARGB
-    ELEMENT_SPECULAR = 4,      // packed ARGB
+    ELEMENT_DIFFUSE = 3,   // packed ARGB
+    ELEMENT_SPECULAR = 4,  // packed ARGB
     ELEMENT_TEXCOORD = 5,
 };
 
@@ -38,12 +38,12 @@ struct VertexFormat {
         std::uint32_t offset = 0;
     };
 
-    std::int32_t index = 0;           // registration order
-    std::uint32_t cacheSize = 0;      // vertices per main cache buffer
-    std::uint32_t overflowSize = 0;   // vertices per overflow buffer; both 0: no cache
-    std::uint32_t stride = 0;         // bytes per vertex
+    std::int32_t index = 0;          // registration order
+    std::uint32_t cacheSize = 0;     // vertices per main cache buffer
+    std::uint32_t overflowSize = 0;  // vertices per overflow buffer; both 0: no cache
+    std::uint32_t stride = 0;        // bytes per vertex
     std::uint32_t fvf = 0;
-    VertexElement position;           // copy of the first element
+    VertexElement position;  // copy of the first element
     std::vector<VertexElement> elements;
     std::vector<TexCoord> texCoords;
 };

@@ -186,7 +186,7 @@ TEST(BufferTest, AllocateGrantsWhatIsLeftAndNothingOnceFull) {
     std::uint32_t granted = 99;
     EXPECT_EQ(buffer.Allocate(1, &data, &granted), RESULT_FAIL);  // no device buffer
     ASSERT_EQ(buffer.Create(2, 10, true), RESULT_OK);
-    EXPECT_EQ(buffer.Create(2, 10, true), RESULT_FAIL);  // already created
+    EXPECT_EQ(buffer.Create(2, 10, true), RESULT_FAIL);           // already created
     EXPECT_EQ(buffer.Allocate(1, &data, &granted), RESULT_FAIL);  // not locked
     ASSERT_EQ(buffer.Lock(), RESULT_OK);
     ASSERT_EQ(buffer.Allocate(4, &data, &granted), RESULT_OK);

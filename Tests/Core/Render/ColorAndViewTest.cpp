@@ -14,6 +14,7 @@ TEST(ColorTest, PacksAsAarrggbbWithEachChannelClamped) {
         render::Color c;
         std::uint32_t argb;
     };
+    // clang-format off
     const Case cases[] = {
         {{1, 0.5f, 0, 1}, 0xFFFF7F00u},
         {{0.2f, 0.4f, 0.6f, 1}, 0xFF336699u},
@@ -25,6 +26,7 @@ TEST(ColorTest, PacksAsAarrggbbWithEachChannelClamped) {
         {{-3, 2, 100, 1e30f}, 0xFF00FFFFu},
         {{nan, 0, 0, 1}, 0xFF000000u},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(c.c.ToARGB(), c.argb) << std::hex << c.argb;
     }
@@ -53,10 +55,12 @@ TEST(MakeOrthoTest, MapsPixelCornersToClipCorners) {
     struct Case {
         float w, h, x, y, cx, cy;
     };
+    // clang-format off
     const Case cases[] = {
         {1024, 768, 0, 0, -1, 1},      {1024, 768, 1024, 768, 1, -1}, {1024, 768, 512, 384, 0, 0},
         {1366, 768, 1366, 0, 1, 1},    {800, 600, 0, 600, -1, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         math::Matrix4 m;
         EXPECT_EQ(render.MakeOrtho(c.w, c.h, true, &m), RESULT_OK);
@@ -75,6 +79,7 @@ TEST(ToScreenRectTest, ScalesOffsetsAndTruncatesWithThePendingViewport) {
         math::Rect in;
         math::IntRect out;
     };
+    // clang-format off
     const Case cases[] = {
         {1, 1, 0, 0, {10, 20, 30, 40}, {10, 20, 30, 40}},
         {2, 0.5f, 0, 0, {10, 20, 30, 40}, {20, 10, 60, 20}},
@@ -82,6 +87,7 @@ TEST(ToScreenRectTest, ScalesOffsetsAndTruncatesWithThePendingViewport) {
         {1, 1, 0, 0, {-1.7f, -0.5f, 2.9f, 0.9f}, {-1, 0, 2, 0}},  // toward zero, also below zero
         {1, 1, 0, 0, {3e9f, -3e9f, 1, 1}, {INT32_MAX, INT32_MIN, 1, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         rendertest::RecordingRender render;
         render::RenderInitParam param;

@@ -45,13 +45,15 @@ protected:
         shader->AddVariable(new rendertest::FakeVariable(shader, name + ".Tex", &render.log));
         return shader;
     }
-    rendertest::FakeVertexBuffer* MakeVertexBuffer(const std::string& name, const render::VertexFormat& format) {
+    rendertest::FakeVertexBuffer* MakeVertexBuffer(const std::string& name,
+                                                   const render::VertexFormat& format) {
         auto* buffer = Make<rendertest::FakeVertexBuffer>(name);
         buffer->Create(format, 64, true);
         return buffer;
     }
     rendertest::FakeVariable* Var(rendertest::FakeShaderImpl* shader, int index) {
-        return static_cast<rendertest::FakeVariable*>(shader->GetVariables()[static_cast<std::size_t>(index)]);
+        return static_cast<rendertest::FakeVariable*>(
+            shader->GetVariables()[static_cast<std::size_t>(index)]);
     }
 
     // A state all of whose variables have been sent, so only state lines show.
@@ -120,7 +122,8 @@ TEST_F(RecordTest, ClearRecordsAPendingTargetChangeFirst) {
     render.Clear(render::Color(1, 0, 0, 1), 1.0f);
     render.EndScene();
     render.Present();
-    EXPECT_THAT(render.Replay(), ElementsAre("BeginScene", "Target T1", "Clear 1 1,0,0,1 1 0", "EndScene", "Present"));
+    EXPECT_THAT(render.Replay(),
+                ElementsAre("BeginScene", "Target T1", "Clear 1 1,0,0,1 1 0", "EndScene", "Present"));
     // Back to the back buffer: the change is recorded as such.
     state.target = nullptr;
     const Lines lines = Frame([&] {
@@ -148,9 +151,10 @@ TEST_F(RecordTest, FlushStateWritesEveryChangedFieldInItsFixedOrder) {
         render.SetDrawState(&state, false);
         render.Draw(render::PRIMITIVE_TRIANGLE_LIST, 0, 2);
     });
-    EXPECT_THAT(lines, ElementsAre("Target T1", "Shader S1", "Format 0", "VertexBuffer VB2D", "IndexBuffer IB",
-                                   "Blend 2", "Scissor 1", "ScissorRect 12,4,6,8", "Depth 1,0", "Depth 1,0",
-                                   "Upload S1.Proj=0", "Upload S1.Tex=0", "Draw 3 0 2"));
+    EXPECT_THAT(lines,
+                ElementsAre("Target T1", "Shader S1", "Format 0", "VertexBuffer VB2D", "IndexBuffer IB",
+                            "Blend 2", "Scissor 1", "ScissorRect 12,4,6,8", "Depth 1,0", "Depth 1,0",
+                            "Upload S1.Proj=0", "Upload S1.Tex=0", "Draw 3 0 2"));
     EXPECT_EQ(s1->bindCount, 1);
 }
 
@@ -162,6 +166,7 @@ TEST_F(RecordTest, OnlyFieldsThatDifferAreWritten) {
         void (*change)(render::DrawState&, RecordTest&);
         Lines expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing", [](render::DrawState&, RecordTest&) {}, {}},
         {"blend", [](render::DrawState& s, RecordTest&) { s.blendMode = render::BLEND_OPAQUE; }, {"Blend 0"}},
@@ -178,6 +183,7 @@ TEST_F(RecordTest, OnlyFieldsThatDifferAreWritten) {
          {"Scissor 1", "ScissorRect 5,5,5,5"}},
         {"viewport alone", [](render::DrawState& s, RecordTest&) { s.viewportScaleX = 3; }, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         render::DrawState changed = state;
         c.change(changed, *this);
@@ -217,6 +223,7 @@ struct MergeCase {
 
 TEST_F(RecordTest, ConsecutiveDrawsMergeWhenTheyContinueEachOther) {
     Settle(Sprites());
+    // clang-format off
     const MergeCase cases[] = {
         {"triangle lists", {{3, 0, 2}, {3, 6, 1}, {3, 9, 4}}, {"Draw 3 0 7"}},
         {"gap", {{3, 0, 2}, {3, 7, 1}}, {"Draw 3 0 2", "Draw 3 7 1"}},
@@ -227,6 +234,7 @@ TEST_F(RecordTest, ConsecutiveDrawsMergeWhenTheyContinueEachOther) {
         {"type change", {{3, 0, 1}, {1, 3, 1}}, {"Draw 3 0 1", "Draw 1 3 1"}},
         {"empty draw is not written", {{3, 0, 0}, {3, 0, 1}}, {"Draw 3 0 1"}},
     };
+    // clang-format on
     for (const MergeCase& c : cases) {
         const Lines lines = Frame([&] {
             for (const auto& [type, start, count] : c.draws) {
@@ -264,12 +272,14 @@ TEST_F(RecordTest, IndexedDrawsMergeAndWidenTheirVertexRange) {
         std::vector<std::array<std::uint32_t, 4>> draws;  // start index, count, min vertex, vertex count
         Lines expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"upward", {{0, 2, 0, 4}, {6, 2, 4, 4}}, {"DrawIndexed 3 2 0 4 0 8"}},
         {"downward", {{0, 2, 10, 4}, {6, 2, 2, 4}}, {"DrawIndexed 3 2 0 4 2 12"}},
         {"inside", {{0, 2, 0, 100}, {6, 2, 10, 4}}, {"DrawIndexed 3 2 0 4 0 100"}},
         {"gap", {{0, 2, 0, 4}, {7, 2, 4, 4}}, {"DrawIndexed 3 2 0 2 0 4", "DrawIndexed 3 2 7 2 4 4"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Lines lines = Frame([&] {
             for (const auto& d : c.draws) {
@@ -304,8 +314,8 @@ TEST_F(RecordTest, SwitchingShadersSendsAllVariablesOfTheReturningShader) {
         render.SetDrawState(&a, false);
         render.Draw(render::PRIMITIVE_TRIANGLE_LIST, 3, 1);
     });
-    EXPECT_THAT(lines, ElementsAre("Shader S2", "Upload S2.Proj=0", "Upload S2.Tex=0", "Draw 3 0 1", "Shader S1",
-                                   "Upload S1.Proj=5", "Upload S1.Tex=0", "Draw 3 3 1"));
+    EXPECT_THAT(lines, ElementsAre("Shader S2", "Upload S2.Proj=0", "Upload S2.Tex=0", "Draw 3 0 1",
+                                   "Shader S1", "Upload S1.Proj=5", "Upload S1.Tex=0", "Draw 3 3 1"));
     EXPECT_EQ(s1->unbindCount, 1);
     EXPECT_EQ(s2->unbindCount, 1);
 }
@@ -357,9 +367,9 @@ TEST_F(RecordResendAllTest, ResendAllWritesTheWholeStateAfterATargetChange) {
         render.SetDrawState(&onTarget, false);
         render.Draw(render::PRIMITIVE_TRIANGLE_LIST, 0, 1);
     });
-    EXPECT_THAT(lines, ElementsAre("Target T1", "Shader S1", "Format 0", "VertexBuffer VB2D", "IndexBuffer IB",
-                                   "Blend 1", "Scissor 0", "ScissorRect 0,0,0,0", "Depth 0,1", "Upload S1.Proj=0",
-                                   "Upload S1.Tex=0", "Draw 3 0 1"));
+    EXPECT_THAT(lines, ElementsAre("Target T1", "Shader S1", "Format 0", "VertexBuffer VB2D",
+                                   "IndexBuffer IB", "Blend 1", "Scissor 0", "ScissorRect 0,0,0,0",
+                                   "Depth 0,1", "Upload S1.Proj=0", "Upload S1.Tex=0", "Draw 3 0 1"));
 }
 
 TEST_F(RecordResendAllTest, ResetOnBeginSceneRecordsTheStateAgainEachFrame) {
@@ -385,8 +395,9 @@ TEST_F(RecordTest, ResetStateForgetsWhatWasRecorded) {
         render.SetDrawState(&state, false);
         render.Draw(render::PRIMITIVE_TRIANGLE_LIST, 0, 1);
     });
-    EXPECT_THAT(lines, ElementsAre("Target T1", "Shader S1", "Format 0", "VertexBuffer VB2D", "IndexBuffer IB",
-                                   "Blend 1", "Scissor 0", "ScissorRect 0,0,0,0", "Draw 3 0 1"));
+    EXPECT_THAT(lines,
+                ElementsAre("Target T1", "Shader S1", "Format 0", "VertexBuffer VB2D", "IndexBuffer IB",
+                            "Blend 1", "Scissor 0", "ScissorRect 0,0,0,0", "Draw 3 0 1"));
 }
 
 TEST_F(RecordTest, EndSceneWritesThePendingDraw) {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/CommandOpcode.h"
 #include "Core/Render/CommandOperands.h"
-#include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/IndexBuffer.h"
 #include "Core/Render/SVertex2D.h"
 #include "Core/Render/VertexBuffer.h"
@@ -15,7 +15,9 @@ using ::testing::ElementsAre;
 using Lines = std::vector<std::string>;
 using Cache2D = render::BufferDoubleCache<render::VertexBuffer<render::SVertex2D>>;
 
-void Put(rendertest::RecordingRender& render, std::uint32_t value) { render::WriteOperand(render.mCommands, value); }
+void Put(rendertest::RecordingRender& render, std::uint32_t value) {
+    render::WriteOperand(render.mCommands, value);
+}
 
 void RecordFrame(rendertest::RecordingRender& render, std::uint32_t drawStart) {
     render.BeginScene();
@@ -81,9 +83,9 @@ TEST(ReplayTest, EveryOpcodeReachesItsDeviceOperationWithItsOperands) {
     Put(render, render::CMD_PRESENT);
     ZMResultEnum result = RESULT_FAIL;
     EXPECT_THAT(render.Replay(&result),
-                ElementsAre("BeginScene", "Clear 7 0.25,0.5,0.75,1 0.5 9", "Target T", "Target null", "Shader S",
-                            "Format 2", "VertexBuffer VB", "IndexBuffer IB", "Blend 2", "Scissor 1",
-                            "ScissorRect -1,2,3,4", "Depth 1,0", "Depth 1,1", "Draw 4 10 20",
+                ElementsAre("BeginScene", "Clear 7 0.25,0.5,0.75,1 0.5 9", "Target T", "Target null",
+                            "Shader S", "Format 2", "VertexBuffer VB", "IndexBuffer IB", "Blend 2",
+                            "Scissor 1", "ScissorRect -1,2,3,4", "Depth 1,0", "Depth 1,1", "Draw 4 10 20",
                             "DrawIndexed 3 4 6 2 1 5", "EndScene", "Present"));
     EXPECT_EQ(result, RESULT_OK);
 }
@@ -153,6 +155,7 @@ TEST(ReplayTest, ShortOperandsAreRefused) {
         std::uint32_t opcode;
         std::uint32_t fullOperandBytes;
     };
+    // clang-format off
     const Case cases[] = {
         {render::CMD_CLEAR, 28},         {render::CMD_SET_TARGET, sizeof(void*)},
         {render::CMD_SET_SHADER, sizeof(void*)}, {render::CMD_SHADER_VARIABLES, sizeof(void*)},
@@ -162,6 +165,7 @@ TEST(ReplayTest, ShortOperandsAreRefused) {
         {render::CMD_DEPTH, 2},          {render::CMD_DEPTH_WRITE, 2},
         {render::CMD_DRAW, 12},          {render::CMD_DRAW_INDEXED, 24},
     };
+    // clang-format on
     for (const Case& c : cases) {
         // FlushCommands appends the 4-byte end opcode, which a cut command reads as
         // operand bytes; cuts that leave the command short even so must be refused.

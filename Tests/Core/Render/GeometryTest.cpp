@@ -39,6 +39,7 @@ struct UnionCase {
 };
 
 TEST(IntRectTest, UnionIsTheSmallestRectangleHoldingBoth) {
+    // clang-format off
     const UnionCase cases[] = {
         {{0, 0, 10, 10}, {5, 5, 10, 10}, {0, 0, 15, 15}},
         {{10, 20, 5, 5}, {-5, 0, 2, 2}, {-5, 0, 20, 25}},       // disjoint, other is up-left
@@ -48,6 +49,7 @@ TEST(IntRectTest, UnionIsTheSmallestRectangleHoldingBoth) {
         {{INT_MAX - 10, 0, 10, 1}, {0, 0, 1, 1}, {0, 0, INT_MAX, 1}},  // right edge at the limit
         {{-5, -5, 3, 3}, {-5, -5, 3, 3}, {-5, -5, 3, 3}},
     };
+    // clang-format on
     for (const UnionCase& c : cases) {
         const math::IntRect a = c.a;
         const math::IntRect b = c.b;
@@ -153,7 +155,8 @@ math::Matrix4 RotY(float a) {
 }
 
 TEST(MatrixTest, RotateEulerIsRollThenPitchThenYaw) {
-    const math::Point3 angles[] = {{0.3f, 0, 0}, {0, 0.7f, 0}, {0, 0, 1.1f}, {0.3f, -0.7f, 2.0f}, {kPi, kPi / 2, -1}};
+    const math::Point3 angles[] = {
+        {0.3f, 0, 0}, {0, 0.7f, 0}, {0, 0, 1.1f}, {0.3f, -0.7f, 2.0f}, {kPi, kPi / 2, -1}};
     for (const math::Point3& e : angles) {
         math::Matrix4 expected;
         math::Matrix4 zx;
@@ -182,6 +185,7 @@ struct Transform2DCase {
 
 TEST(Transform2DTest, OperationsComposeAndPickTheirForm) {
     using T = math::Transform2D;
+    // clang-format off
     const Transform2DCase cases[] = {
         {"new", [](T&) {}, false, {3, 4}, {3, 4}},
         {"reset after matrix mode", [](T& t) { t.Translate(5, 0); t.Scale(2, 2); t.Reset(); }, false, {3, 4}, {3, 4}},
@@ -204,6 +208,7 @@ TEST(Transform2DTest, OperationsComposeAndPickTheirForm) {
         {"tiny post-translation skipped", [](T& t) { t.Scale(2, 2); t.Translate(0, -0.0001f); }, false, {1, 1},
          {2, 2}},
     };
+    // clang-format on
     for (const Transform2DCase& c : cases) {
         T t;
         c.ops(t);
@@ -278,6 +283,7 @@ struct Transform3DCase {
 TEST(Transform3DTest, OperationsComposeAndPickTheirForm) {
     using T = math::Transform3D;
     const float h = kPi / 2;
+    // clang-format off
     const Transform3DCase cases[] = {
         {"new", [](T&) {}, false, {1, 2, 3}, {1, 2, 3}},
         {"translate then scale scales the translation", [](T& t) { t.Translate({1, 2, 3}); t.Scale(2, 2, 2); },
@@ -298,6 +304,7 @@ TEST(Transform3DTest, OperationsComposeAndPickTheirForm) {
          {1, 1, 1}},
         {"small translation kept", [](T& t) { t.Translate({0.001f, 0, 0}); }, false, {1, 1, 1}, {1.001f, 1, 1}},
     };
+    // clang-format on
     for (const Transform3DCase& c : cases) {
         T t;
         c.ops(t);
@@ -316,13 +323,25 @@ TEST(Transform3DTest, OperationsComposeAndPickTheirForm) {
 TEST(Transform3DTest, MultiplyAppliesTheParentAfterTheChild) {
     using T = math::Transform3D;
     const std::function<void(T&)> parents[] = {
-        [](T& t) { t.Translate({0, 5, 0}); t.Rotate(0, 0, kPi / 2); },
-        [](T& t) { t.Translate({1, 2, 3}); t.Scale(2, 3, 4); t.Translate({-1, 0, 1}); },
-        [](T& t) { t.Scale(-1, 1, 1); t.Translate({7, 0, 0}); },  // matrix mode
+        [](T& t) {
+            t.Translate({0, 5, 0});
+            t.Rotate(0, 0, kPi / 2);
+        },
+        [](T& t) {
+            t.Translate({1, 2, 3});
+            t.Scale(2, 3, 4);
+            t.Translate({-1, 0, 1});
+        },
+        [](T& t) {
+            t.Scale(-1, 1, 1);
+            t.Translate({7, 0, 0});
+        },  // matrix mode
         [](T&) {},
     };
     const std::function<void(T&)> children[] = {
-        [](T& t) { t.Translate({1, 2, 3}); },
+        [](T& t) {
+            t.Translate({1, 2, 3});
+        },
         [](T& t) { t.Scale(2, 2, 2); },
         [](T& t) { t.Rotate(0.4f, 0, 0); },
     };
@@ -380,10 +399,12 @@ TEST(BoundingBoxTest, CornersFollowTheirTable) {
     math::BoundingBox box;
     box.Grow({1, 2, 3});
     box.Grow({4, 5, 6});
+    // clang-format off
     const std::tuple<int, math::Point3> cases[] = {
         {0, {1, 2, 3}}, {1, {1, 2, 6}}, {2, {4, 2, 6}}, {3, {4, 2, 3}}, {4, {4, 5, 6}},
         {5, {1, 5, 6}}, {6, {1, 5, 3}}, {7, {4, 5, 3}}, {8, {0, 0, 0}}, {-1, {0, 0, 0}},
     };
+    // clang-format on
     std::set<std::tuple<float, float, float>> distinct;
     for (const auto& [index, corner] : cases) {
         const math::Point3 c = box.GetCorner(index);

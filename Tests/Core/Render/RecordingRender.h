@@ -184,8 +184,12 @@ public:
         return RESULT_OK;
     }
     ZMResultEnum CreateShaderGeom(render::ShaderImpl** out) override { return CreateShader("", "", out); }
-    ZMResultEnum CreateShaderTexturedMult(render::ShaderImpl** out) override { return CreateShader("", "", out); }
-    ZMResultEnum CreateShaderTexturedTint(render::ShaderImpl** out) override { return CreateShader("", "", out); }
+    ZMResultEnum CreateShaderTexturedMult(render::ShaderImpl** out) override {
+        return CreateShader("", "", out);
+    }
+    ZMResultEnum CreateShaderTexturedTint(render::ShaderImpl** out) override {
+        return CreateShader("", "", out);
+    }
 
     ZMResultEnum CreateVertexBuffer(const render::VertexFormat* format, std::uint32_t count, bool dynamic,
                                     render::VertexBufferImpl** out) override {
@@ -211,7 +215,8 @@ public:
     }
     bool CanRender() override { return true; }
 
-    ZMResultEnum DoClear(std::uint32_t flags, const render::Color& c, float z, std::uint32_t stencil) override {
+    ZMResultEnum DoClear(std::uint32_t flags, const render::Color& c, float z,
+                         std::uint32_t stencil) override {
         std::ostringstream line;
         line << "Clear " << flags << " " << c.r << "," << c.g << "," << c.b << "," << c.a << " " << z << " "
              << stencil;
@@ -220,9 +225,13 @@ public:
     ZMResultEnum DoBeginScene() override { return Log("BeginScene"); }
     ZMResultEnum DoEndScene() override { return Log("EndScene"); }
     ZMResultEnum DoPresent() override { return Log("Present"); }
-    ZMResultEnum DoSetRenderTarget(render::Texture* texture) override { return Log("Target " + NameOf(texture)); }
+    ZMResultEnum DoSetRenderTarget(render::Texture* texture) override {
+        return Log("Target " + NameOf(texture));
+    }
     ZMResultEnum DoSetShader(render::ShaderImpl* shader) override { return Log("Shader " + NameOf(shader)); }
-    ZMResultEnum DoSetVertexFormat(std::int32_t index) override { return Log("Format " + std::to_string(index)); }
+    ZMResultEnum DoSetVertexFormat(std::int32_t index) override {
+        return Log("Format " + std::to_string(index));
+    }
     ZMResultEnum DoSetVertexBuffer(render::VertexBufferImpl* buffer) override {
         return Log("VertexBuffer " + NameOf(buffer));
     }
@@ -230,23 +239,27 @@ public:
         return Log("IndexBuffer " + NameOf(buffer));
     }
     ZMResultEnum DoSetBlendMode(std::int32_t mode) override { return Log("Blend " + std::to_string(mode)); }
-    ZMResultEnum DoEnableScissor(bool enable) override { return Log(std::string("Scissor ") + (enable ? "1" : "0")); }
+    ZMResultEnum DoEnableScissor(bool enable) override {
+        return Log(std::string("Scissor ") + (enable ? "1" : "0"));
+    }
     ZMResultEnum DoSetScissorRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override {
-        return Log("ScissorRect " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
-                   std::to_string(h));
+        return Log("ScissorRect " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) +
+                   "," + std::to_string(h));
     }
     ZMResultEnum DoSetDepth(bool enable, bool write) override {
         return Log(std::string("Depth ") + (enable ? "1" : "0") + "," + (write ? "1" : "0"));
     }
-    ZMResultEnum DoDrawPrimitive(render::PrimitiveType type, std::uint32_t start, std::uint32_t count) override {
-        return Log("Draw " + std::to_string(type) + " " + std::to_string(start) + " " + std::to_string(count));
+    ZMResultEnum DoDrawPrimitive(render::PrimitiveType type, std::uint32_t start,
+                                 std::uint32_t count) override {
+        return Log("Draw " + std::to_string(type) + " " + std::to_string(start) + " " +
+                   std::to_string(count));
     }
-    ZMResultEnum DoDrawIndexedPrimitive(render::PrimitiveType type, std::uint32_t indexSize, std::uint32_t start,
-                                        std::uint32_t count, std::uint32_t minVertex,
+    ZMResultEnum DoDrawIndexedPrimitive(render::PrimitiveType type, std::uint32_t indexSize,
+                                        std::uint32_t start, std::uint32_t count, std::uint32_t minVertex,
                                         std::uint32_t vertexCount) override {
         return Log("DrawIndexed " + std::to_string(type) + " " + std::to_string(indexSize) + " " +
-                   std::to_string(start) + " " + std::to_string(count) + " " + std::to_string(minVertex) + " " +
-                   std::to_string(vertexCount));
+                   std::to_string(start) + " " + std::to_string(count) + " " + std::to_string(minVertex) +
+                   " " + std::to_string(vertexCount));
     }
 
     // Replays and returns the log of that replay alone.

@@ -15,18 +15,21 @@ struct FormatCase {
     const render::VertexFormat* format;
     std::int32_t index;
     std::uint32_t stride, fvf, cacheSize, overflowSize;
-    std::vector<std::tuple<const char*, std::uint32_t, std::uint32_t, std::uint32_t>> elements;  // name, offset, size, comps
+    std::vector<std::tuple<const char*, std::uint32_t, std::uint32_t, std::uint32_t>>
+        elements;  // name, offset, size, comps
     std::size_t texCoordSets;
 };
 
 TEST(VertexFormatTest, TheThreeFormatsAreRegisteredInOrderWithTheirCodes) {
     ASSERT_EQ(render::GetVertexFormatCount(), 3);
+    // clang-format off
     const FormatCase cases[] = {
         {&render::SVertex2D::GetFormat(), 0, 32, 0x41C2, 40960, 10240,
          {{"pos", 0, 16, 4}, {"diff", 16, 4, 4}, {"spec", 20, 4, 4}, {"tutv", 24, 8, 2}}, 1},
         {&render::SVertexGeom::GetFormat(), 1, 16, 0x042, 5120, 1024, {{"pos", 0, 12, 3}, {"diff", 12, 4, 4}}, 0},
         {&render::SVertexRT::GetFormat(), 2, 24, 0x4102, 0, 0, {{"pos", 0, 16, 4}, {"tutv", 16, 8, 2}}, 1},
     };
+    // clang-format on
     for (const FormatCase& c : cases) {
         const render::VertexFormat& f = *c.format;
         EXPECT_EQ(f.index, c.index);
@@ -67,15 +70,18 @@ TEST(VertexFormatTest, ElementBuilderSetsTheBitsOfEachKind) {
         std::int32_t texBefore;
         std::uint32_t fvf;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 3, 0, 0x002},   {1, 4, 0, 0x4002},  {2, 3, 0, 0x010},        {3, 4, 0, 0x040},
         {4, 4, 0, 0x080},   {5, 2, 0, 0},       {5, 1, 0, 3u << 16},     {5, 3, 0, 1u << 16},
         {5, 4, 0, 2u << 16}, {5, 1, 2, 3u << 20}, {5, 4, 7, 2u << 30},   {9, 4, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         render::VertexFormat format;
         std::int32_t counter = c.texBefore;
-        const render::VertexElement e = render::BuildVertexElement("e", 8, 12, c.kind, counter, c.components, format);
+        const render::VertexElement e =
+            render::BuildVertexElement("e", 8, 12, c.kind, counter, c.components, format);
         EXPECT_EQ(format.fvf, c.fvf) << "kind " << c.kind << " components " << c.components;
         EXPECT_EQ(counter, c.texBefore + (c.kind == 5 ? 1 : 0));
         EXPECT_EQ(e.offset, 8u);
@@ -90,6 +96,7 @@ TEST(TransformVertices3DTest, MovesOnlyThePositionsOfEachVertex) {
         void (*ops)(math::Transform3D&);
         float x, y, z;  // where (1, 2, 3) goes
     };
+    // clang-format off
     const Case cases[] = {
         {"identity", [](math::Transform3D&) {}, 1, 2, 3},
         {"tiny translation", [](math::Transform3D& t) { t.Translate({0.0001f, 0, 0}); }, 1, 2, 3},
@@ -100,6 +107,7 @@ TEST(TransformVertices3DTest, MovesOnlyThePositionsOfEachVertex) {
         {"roll", [](math::Transform3D& t) { t.Rotate(0, 0, 3.14159265f / 2); }, -2, 1, 3},
         {"matrix", [](math::Transform3D& t) { t.Scale(-1, 1, 1); t.Translate({0, 1, 0}); }, -1, 3, 3},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<render::SVertex2D> vertices(3);
         for (auto& v : vertices) {
