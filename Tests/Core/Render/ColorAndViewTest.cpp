@@ -38,7 +38,8 @@ TEST(ColorTest, UnpacksEachByteOver255AndRoundTrips) {
     EXPECT_FLOAT_EQ(c.g, 0.4f);
     EXPECT_FLOAT_EQ(c.b, 0.6f);
     EXPECT_FLOAT_EQ(c.a, 1.0f);
-    for (std::uint32_t word : {0u, 0x01020304u, 0x80FF7F01u, 0xFFFFFFFFu, 0x12345678u}) {
+    for (std::uint32_t k = 0; k < 256; ++k) {
+        const std::uint32_t word = k << 24 | (255 - k) << 16 | k << 8 | (k ^ 0x5A);
         EXPECT_EQ(render::Color::FromARGB(word).ToARGB(), word) << std::hex << word;
     }
     const render::Color defaults;
