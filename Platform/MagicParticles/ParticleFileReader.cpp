@@ -137,7 +137,8 @@ bool Parser::Number(std::size_t i, double lo, double hi, double& out) {
     if (*first == '+') ++first;  // from_chars does not take a plus sign
     double v = 0.0;
     auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return Fail("expected a number");
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        return Fail("expected a number");
     if (v < lo || v > hi) return Fail("number out of range");
     out = v;
     return true;
@@ -281,7 +282,8 @@ bool Parser::EmitterSetting() {
     }
     if (key == "end") {
         if (!Count(1)) return false;
-        if (e.interval2 - e.interval1 < R::kMinLoop) return Fail("interval 2 must come at least 10 ms after interval 1");
+        if (e.interval2 - e.interval1 < R::kMinLoop)
+            return Fail("interval 2 must come at least 10 ms after interval 1");
         for (const EmitterDesc::Kind& k : e.kinds) {
             for (const EmitterDesc::Burst& b : k.bursts) {
                 if (b.time >= e.interval2) return Fail("a burst after interval 2 never fires");
@@ -321,7 +323,8 @@ bool Parser::KindSetting() {
         if (!Count(3)) return false;
         if (static_cast<int>(k.bursts.size()) >= R::kMaxBursts) return Fail("too many bursts");
         EmitterDesc::Burst b;
-        if (!Number(1, 0.0, R::kMaxInterval2, b.time) || !Integer(2, 1, R::kMaxParticles, b.count)) return false;
+        if (!Number(1, 0.0, R::kMaxInterval2, b.time) || !Integer(2, 1, R::kMaxParticles, b.count))
+            return false;
         k.bursts.push_back(b);
         return true;
     }
@@ -329,7 +332,8 @@ bool Parser::KindSetting() {
     if (key == "life") return ValueSpread(1.0, 60000.0, 60000.0, k.life, k.lifeSpread);
     if (key == "speed") return ValueSpread(-100000.0, 100000.0, 100000.0, k.speed, k.speedSpread);
     if (key == "gravity")
-        return Count(3) && Number(1, -100000.0, 100000.0, k.gravityX) && Number(2, -100000.0, 100000.0, k.gravityY);
+        return Count(3) && Number(1, -100000.0, 100000.0, k.gravityX) &&
+               Number(2, -100000.0, 100000.0, k.gravityY);
     if (key == "rotation") return ValueSpread(-36000.0, 36000.0, 36000.0, k.rotation, k.rotationSpread);
     if (key == "spin") return ValueSpread(-36000.0, 36000.0, 36000.0, k.spin, k.spinSpread);
     if (key == "size") {

@@ -86,7 +86,8 @@ private:
                      std::to_string(k.frameW) + " " + std::to_string(k.frameH));
             Line(k.additive ? "blend additive" : "blend normal");
             Line("rate " + Num(k.rate));
-            for (const EmitterDesc::Burst& b : k.bursts) Line("burst " + Num(b.time) + " " + std::to_string(b.count));
+            for (const EmitterDesc::Burst& b : k.bursts)
+                Line("burst " + Num(b.time) + " " + std::to_string(b.count));
             Line("max " + std::to_string(k.max));
             Spread("life", k.life, k.lifeSpread);
             Spread("speed", k.speed, k.speedSpread);

@@ -69,7 +69,8 @@ void Scan(HM_FILE file, const char* path, int depth, std::uint8_t knob) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     magic::SetLogSink(nullptr);
-    const HM_FILE file = Magic_OpenFileInMemory(reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size));
+    const HM_FILE file =
+        Magic_OpenFileInMemory(reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size));
     if (file <= 0) return 0;
     for (int i = 0; i < Magic_GetStaticAtlasCount(file); ++i) {
         MAGIC_STATIC_ATLAS a{};

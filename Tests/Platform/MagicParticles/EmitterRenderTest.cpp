@@ -86,11 +86,13 @@ TEST(ParticlePosition, DirectionTurnsEmission) {
         float dx, dy;  // after one second at 100 px/s; y grows downwards
     };
     const Case cases[] = {
-        {0, 0, 100, 0}, {0, 90, 0, -100}, {90, 0, 0, -100}, {90, 90, -100, 0}, {0, -90, 0, 100}, {45, 315, 100, 0},
+        {0, 0, 100, 0},    {0, 90, 0, -100}, {90, 0, 0, -100},
+        {90, 90, -100, 0}, {0, -90, 0, 100}, {45, 315, 100, 0},
     };
     for (const Case& c : cases) {
         magic_test::Files files;
-        const std::string text = "ptc 1\natlas a.png 8 8\nemitter e\ndirection " + std::to_string(c.fileDirection) +
+        const std::string text = "ptc 1\natlas a.png 8 8\nemitter e\ndirection " +
+                                 std::to_string(c.fileDirection) +
                                  "\nparticles\nburst 0 1\nlife 5000\nspeed 100\nend\nend\n";
         const HM_EMITTER e = files.Load(text, "e");
         ASSERT_EQ(Magic_SetEmitterDirection(e, c.turn), MAGIC_SUCCESS);
@@ -287,7 +289,8 @@ std::vector<MAGIC_PARTICLE_VERTEXES> Quads(HM_EMITTER e) {
 }
 
 bool Same(const std::vector<MAGIC_PARTICLE_VERTEXES>& a, const std::vector<MAGIC_PARTICLE_VERTEXES>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
 }
 
 TEST(ParticleDuplicate, CopyStartsFromTheOriginalsStateThenGoesItsOwnWay) {

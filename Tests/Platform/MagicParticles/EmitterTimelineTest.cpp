@@ -142,9 +142,12 @@ TEST(ParticleTimeline, WarmUpUpToInterval1) {
         // burst at interval 1 fires with the first update after it.
         {"to interval 1", [](HM_EMITTER e) { return Magic_EmitterToInterval1(e, 1.0f, nullptr); }, true, 30},
         {"restart", [](HM_EMITTER e) { return Magic_Restart(e); }, false, 0},
-        {"to interval 1 again", [](HM_EMITTER e) { return Magic_EmitterToInterval1(e, 1.0f, nullptr); }, true, 30},
-        {"update 10 ms", [](HM_EMITTER e) { return Magic_Update(e, 10.0) ? MAGIC_SUCCESS : MAGIC_ERROR; }, true, 37},
-        {"saved state file", [](HM_EMITTER e) { return Magic_EmitterToInterval1(e, 1.0f, "state.bin"); }, true, 37},
+        {"to interval 1 again", [](HM_EMITTER e) { return Magic_EmitterToInterval1(e, 1.0f, nullptr); }, true,
+         30},
+        {"update 10 ms", [](HM_EMITTER e) { return Magic_Update(e, 10.0) ? MAGIC_SUCCESS : MAGIC_ERROR; },
+         true, 37},
+        {"saved state file", [](HM_EMITTER e) { return Magic_EmitterToInterval1(e, 1.0f, "state.bin"); },
+         true, 37},
         {"speed 0", [](HM_EMITTER e) { return Magic_EmitterToInterval1(e, 0.0f, nullptr); }, true, 37},
     };
     for (const Step& s : steps) {
@@ -220,6 +223,51 @@ TEST(ParticleTimeline, StopRemovesEverythingUntilARestart) {
     Magic_Restart(e);
     EXPECT_TRUE(RunTo(e, 0, 50));
     EXPECT_EQ(Live(e), 5);
+}
+
+TEST(ParticleTimeline, RestartFromEveryState) {
+    struct Case {
+        const char* state;
+        void (*reach)(HM_EMITTER);
+        int live;    // after the restart and one update of 10 ms
+        bool alive;  // that update's result
+    };
+    const Case cases[] = {
+        {"fresh", [](HM_EMITTER) {}, 10, true},
+        {"playing", [](HM_EMITTER e) { RunTo(e, 0, 30); }, 10, true},
+        {"ended", [](HM_EMITTER e) { RunTo(e, 0, 300); }, 10, true},
+        {"stopped",
+         [](HM_EMITTER e) {
+             RunTo(e, 0, 30);
+             Magic_Stop(e);
+         },
+         10, true},
+        {"looping",
+         [](HM_EMITTER e) {
+             Magic_SetLoopMode(e, MAGIC_LOOP);
+             RunTo(e, 0, 230);
+         },
+         10, true},
+        // The interrupt outlives the restart: nothing is emitted, so it ends at once.
+        {"interrupted",
+         [](HM_EMITTER e) {
+             RunTo(e, 0, 30);
+             Magic_SetInterrupt(e, true);
+         },
+         0, false},
+    };
+    for (const Case& c : cases) {
+        for (bool warmUp : {false, true}) {
+            magic_test::Files files;
+            const HM_EMITTER e = files.Load(kPulse, "pulse");
+            c.reach(e);
+            ASSERT_EQ(warmUp ? Magic_EmitterToInterval1(e, 1.0f, nullptr) : Magic_Restart(e), MAGIC_SUCCESS);
+            EXPECT_EQ(Live(e), 0) << c.state;
+            EXPECT_TRUE(Magic_InInterval(e)) << c.state;
+            EXPECT_EQ(Magic_Update(e, 10.0), c.alive) << c.state << (warmUp ? " to interval 1" : " restart");
+            EXPECT_EQ(Live(e), c.live) << c.state << (warmUp ? " to interval 1" : " restart");
+        }
+    }
 }
 
 // One particle at the start, moving right at 1000 px/s: its x is the time simulated.

@@ -37,8 +37,9 @@ TEST(ParticleExampleFile, HoldsTheGamesEmittersAndTheyPlay) {
     ASSERT_GT(f, 0) << (magic_test::LogLines().empty() ? "" : magic_test::LogLines()[0]);
     std::map<std::string, HM_EMITTER> emitters;
     Collect(f, "", emitters, files);
-    for (const char* name : {"build", "upgrade", "damage_h", "active", "active_btn", "active_lvl", "blik_1", "blik_2",
-                             "blik_3", "blik_4", "blik_6", "mg_00", "portal_1", "blow_bub", "hammer", "t_line"}) {
+    for (const char* name :
+         {"build", "upgrade", "damage_h", "active", "active_btn", "active_lvl", "blik_1", "blik_2", "blik_3",
+          "blik_4", "blik_6", "mg_00", "portal_1", "blow_bub", "hammer", "t_line"}) {
         ASSERT_TRUE(emitters.count(name)) << name;
         const HM_EMITTER e = emitters[name];
         ASSERT_GT(e, 0) << name;

@@ -77,9 +77,17 @@ TEST(ParticleFind, ScanMeetsEntriesInFileOrderDepthFirst) {
     std::vector<std::string> seen;
     Scan(f, "", "", seen);
     const std::vector<std::string> expected = {
-        "emitter spark",      "folder towers",       "emitter towers/build", "folder towers/fire",
-        "emitter towers/fire/spark", "emitter towers/fire/flame", "emitter towers/upgrade", "folder empty",
-        "folder spells",      "emitter spells/spark", "emitter active",
+        "emitter spark",
+        "folder towers",
+        "emitter towers/build",
+        "folder towers/fire",
+        "emitter towers/fire/spark",
+        "emitter towers/fire/flame",
+        "emitter towers/upgrade",
+        "folder empty",
+        "folder spells",
+        "emitter spells/spark",
+        "emitter active",
     };
     EXPECT_EQ(seen, expected);
 }

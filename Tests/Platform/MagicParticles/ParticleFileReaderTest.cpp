@@ -137,7 +137,9 @@ std::string Numbered(const std::string& head, const std::string& tail, int n) {
     return out;
 }
 
-std::string Emitter(const std::string& body) { return "ptc 1\natlas a.png 64 64\nemitter e\n" + body + "end\n"; }
+std::string Emitter(const std::string& body) {
+    return "ptc 1\natlas a.png 64 64\nemitter e\n" + body + "end\n";
+}
 std::string Kind(const std::string& body) { return Emitter("particles\n" + body + "end\n"); }
 
 struct BadCase {

@@ -78,7 +78,8 @@ TEST(ParticleFileWriter, WrittenFileReadsBackTheSame) {
     ASSERT_EQ(la.size(), 1u);
     ASSERT_EQ(lb.size(), 1u);
     ASSERT_EQ(la[0].count, lb[0].count);
-    EXPECT_EQ(std::memcmp(la[0].quads.data(), lb[0].quads.data(), la[0].quads.size() * sizeof la[0].quads[0]), 0);
+    EXPECT_EQ(std::memcmp(la[0].quads.data(), lb[0].quads.data(), la[0].quads.size() * sizeof la[0].quads[0]),
+              0);
 }
 
 }  // namespace
