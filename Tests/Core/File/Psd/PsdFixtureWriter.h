@@ -1,0 +1,88 @@
+#pragma once
+// Writes real layered Photoshop files from code for the reader's tests: any
+// depth and colour mode, raw, run-length, zip and zip-with-prediction
+// channels, groups, unicode names, resources and hand-made damage.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace psdtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Big-endian byte building.
+class BeWriter {
+public:
+    BeWriter& U8(std::uint32_t v);
+    BeWriter& U16(std::uint32_t v);
+    BeWriter& U32(std::uint32_t v);
+    BeWriter& Key(const char* fourChars);
+    BeWriter& Raw(const Bytes& bytes);
+    BeWriter& Raw(const std::string& bytes);
+    BeWriter& Zeros(std::size_t count);
+    // Length-prefixed name padded so that length byte + name fill a multiple of `pad`.
+    BeWriter& Pascal(const std::string& name, int pad);
+    std::size_t Size() const { return mBytes.size(); }
+    void PatchU32(std::size_t at, std::uint32_t v);
+    const Bytes& Get() const { return mBytes; }
+
+private:
+    Bytes mBytes;
+};
+
+struct FixtureChannel {
+    std::int16_t id;
+    Bytes plane;  // samples at the file's depth (16-bit samples big-endian; 1-bit rows padded)
+};
+
+struct FixtureLayer {
+    std::string name;
+    std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+    std::uint8_t opacity = 255;
+    std::uint8_t flags = 0;
+    const char* blendKey = "norm";
+    std::vector<FixtureChannel> channels;
+    int compression = 0;
+    int sectionType = -1;           // an "lsct" block when 0..3
+    std::u16string unicodeName;     // a "luni" block when not empty
+    Bytes mask;                     // mask block body (written with its length); empty: none
+    bool writeBlendingRanges = true;
+    Bytes blendingRanges;           // body; empty with writeBlendingRanges: grey + one range per channel
+    Bytes extraTail;                // raw bytes after the standard blocks (more tagged blocks)
+    std::int32_t extraLengthDelta = 0;  // added to the declared extra-data length (damage)
+};
+
+struct FixtureImage {
+    std::int32_t width = 1, height = 1;
+    std::uint16_t depth = 8, mode = 3, channels = 3;
+    Bytes colorModeData;
+    Bytes resources;                 // concatenated resource blocks
+    bool writeLayers = true;
+    std::vector<FixtureLayer> layers;
+    bool negativeLayerCount = false;  // as Photoshop marks a merged alpha
+    bool layersInLr16 = false;        // records in an "Lr16" block, as Photoshop writes 16-bit files
+    Bytes layerSectionTail;           // extra bytes after the layer blocks, inside the section
+    std::vector<Bytes> merged;        // one plane per channel; empty planes are written as zeros
+    int mergedCompression = 0;
+};
+
+// One channel's data: the 2-byte compression, then the encoded rows.
+Bytes EncodeChannel(const Bytes& plane, int compression, std::int64_t rows, std::int64_t rowWidth, int depth);
+// PackBits rows with their 16-bit count table (no compression field).
+Bytes EncodeRle(const Bytes& plane, std::int64_t rows, std::int64_t rowBytes);
+Bytes WritePsd(const FixtureImage& image);
+
+Bytes ResourceBlock(std::uint16_t id, const Bytes& data, const std::string& name = "");
+Bytes TaggedBlock(const char* key, const Bytes& data);
+Bytes UnicodeNameBlock(const std::u16string& name);
+Bytes SectionBlock(int type);
+
+// Concatenation, for building sections from blocks.
+Bytes operator+(const Bytes& a, const Bytes& b);
+
+// Planes from 8-bit samples: at depth 16 each sample v becomes the big-endian v * 257.
+Bytes Samples(const Bytes& eightBit, int depth);
+// A 1-bit plane from 0/1 values, rows padded to whole bytes.
+Bytes Bits(const std::vector<int>& values, int width, int height);
+
+}  // namespace psdtest
