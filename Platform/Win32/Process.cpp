@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <string>
 
@@ -42,6 +43,32 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR path, DWORD size) {
     }
     wide.copy(path, wide.size());
     path[wide.size()] = 0;
+    return static_cast<DWORD>(wide.size());
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR path) {
+    std::string utf8;
+    if (!path || !win32::WideToUtf8(path, &utf8) || utf8.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (chdir(utf8.c_str()) != 0) {
+        win32::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    char cwd[PATH_MAX + 1];
+    std::u16string wide;
+    if (!getcwd(cwd, sizeof cwd) || !win32::Utf8ToWide(cwd, &wide)) {
+        win32::SetLastErrorFromErrno(errno);
+        return 0;
+    }
+    if (!buffer || wide.size() + 1 > size) return static_cast<DWORD>(wide.size() + 1);
+    wide.copy(buffer, wide.size());
+    buffer[wide.size()] = 0;
     return static_cast<DWORD>(wide.size());
 }
 

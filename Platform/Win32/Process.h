@@ -11,5 +11,12 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 // number of units written without the terminator, 0 on failure.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR path, DWORD size);
 
+// The process's current folder. FALSE (with the last error) when the folder
+// does not exist or cannot be entered; the current folder is then unchanged.
+BOOL SetCurrentDirectoryW(LPCWSTR path);
+// Writes the current folder (terminated) and returns its length; when it does
+// not fit, returns the size needed including the terminator and writes nothing.
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+
 HRESULT CoInitialize(LPVOID reserved);
 void CoUninitialize();

@@ -90,6 +90,9 @@ void NoteRemoved(const QueuedMessage& message);
 // Updates a key-state table for a key or mouse-button message.
 void NoteKeyState(BYTE* keys, const MSG& msg);
 WPARAM MouseKeyFlags();
+// The pointer in screen coordinates, asked of the display server itself (SDL's
+// global state is only refreshed by some drivers' raw events).
+bool QueryPointer(POINT* point);
 // Restores and raises a window, as asked by a later start.
 void ApplyRemoteShow(WindowData& window, int command);
 

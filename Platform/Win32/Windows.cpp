@@ -57,27 +57,13 @@ namespace {
 
 bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) != 0; }
 
-// A borderless window that covers a whole display is that display's full screen.
+// Full screen is a borderless window over the whole display, as the program
+// sizes it; SDL's own full-screen modes would fight that placement.
 void ApplyPlacement(WindowData& w) {
     if (!w.sdl) return;
     SDL_SetWindowBordered(w.sdl, HasCaption(w.style) ? SDL_TRUE : SDL_FALSE);
-    bool cover = false;
-    if (!HasCaption(w.style)) {
-        int n = SDL_GetNumVideoDisplays();
-        for (int i = 0; i < n; ++i) {
-            SDL_Rect r;
-            if (SDL_GetDisplayBounds(i, &r) == 0 && r.x == w.x && r.y == w.y && r.w == w.width && r.h == w.height) {
-                cover = true;
-            }
-        }
-    }
-    Uint32 flags = SDL_GetWindowFlags(w.sdl);
-    bool isFull = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (cover != isFull) SDL_SetWindowFullscreen(w.sdl, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!cover) {
-        SDL_SetWindowSize(w.sdl, w.width, w.height);
-        SDL_SetWindowPosition(w.sdl, w.x, w.y);
-    }
+    SDL_SetWindowSize(w.sdl, w.width, w.height);
+    SDL_SetWindowPosition(w.sdl, w.x, w.y);
 }
 
 void ShowLocal(WindowData& w, int command) {
@@ -398,10 +384,7 @@ BOOL GetCursorPos(POINT* point) {
         return TRUE;
     }
     if (!s.videoReady) return FALSE;
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    *point = {x, y};
-    return TRUE;
+    return QueryPointer(point) ? TRUE : FALSE;
 }
 
 BOOL SetCursorPos(int x, int y) {
