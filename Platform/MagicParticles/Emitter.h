@@ -4,8 +4,8 @@
 //
 // Particles move in closed form from their start (position, velocity, gravity,
 // spin), so the picture at a time does not depend on how the updates were cut,
-// and randomness is drawn in time order from the emitter's own sequence: the
-// same seed and the same calls give the same particles.
+// and randomness is drawn in a fixed order from the emitter's own sequence:
+// the same seed and the same calls give the same particles.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -211,7 +211,8 @@ bool Parser::TopOrFolder(int folder) {
     }
     if (key == "folder") {
         if (!Count(2)) return false;
-        if (static_cast<int>(mOut.folders.size()) >= R::kMaxFolders) return Fail("too many folders");
+        if (static_cast<int>(mOut.folders.size()) > R::kMaxFolders)
+            return Fail("too many folders");  // and the root
         if (static_cast<int>(mStack.size()) > R::kMaxDepth) return Fail("folders nested too deep");
         ParticleFile::Folder child;
         if (!Name(1, child.name)) return false;

@@ -220,12 +220,33 @@ const BadCase kBadCases[] = {
     {"text cut in an emitter", "ptc 1\nemitter e\n" + std::string(1, '\0') + "end\n", "missing \"end\""},
     {"too many atlases", Numbered("atlas a", ".png 4 4\n", 1025), "too many atlases"},
     {"too many emitters", Numbered("emitter e", "\nend\n", 4097), "too many emitters"},
-    {"too many folders", Numbered("folder f", "\nend\n", 4096), "too many folders"},
+    {"too many folders", Numbered("folder f", "\nend\n", 4097), "too many folders"},
     {"too many values on a line", Kind("alpha" + Repeat(" 0", 80) + "\n"), "too many values"},
     {"too large", "ptc 1\n" + std::string(ParticleFileReader::kMaxFileSize, '#'), "too large"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadFile, ::testing::ValuesIn(kBadCases));
+
+// Each limit itself is allowed.
+TEST(ParticleFileReader, LimitsAreInclusive) {
+    const std::string cases[] = {
+        Numbered("atlas a", ".png 4 4\n", 1024),
+        Numbered("emitter e", "\nend\n", 4096),
+        Numbered("folder f", "\nend\n", 4096),
+        Nested(32),
+        Emitter(Repeat("particles\nend\n", 8)),
+        Kind(Repeat("burst 0 5000\n", 32) + "max 5000\n"),
+        Kind("size_curve" + Repeat(" 0.5 1", 16) + "\n"),
+        Emitter("interval1 60000\ninterval2 60010\n"),
+        "ptc 1\nemitter " + std::string(255, 'n') + "\nend\n",
+        "ptc 1\n" + std::string(ParticleFileReader::kMaxFileSize - 6, '#'),
+    };
+    for (const std::string& text : cases) {
+        ParticleFile f;
+        ParticleFileReader reader;
+        EXPECT_TRUE(reader.Read(text, f)) << reader.Error() << "\n" << text.substr(0, 60);
+    }
+}
 
 TEST(ParticleFileReader, AFailedReadLeavesNothing) {
     ParticleFile f;
