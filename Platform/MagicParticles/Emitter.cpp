@@ -153,7 +153,8 @@ void Emitter::Emit(double from, double to, double clock, double clockEnd) {
             if (b.time < from || b.time >= to) continue;
             const double birth = clock + (b.time - from);
             if (clockEnd - birth >= maxLife) continue;  // all dead by the end of this update
-            for (int i = 0; i < b.count && Spawn(kind, birth, clockEnd); ++i) {
+            for (int i = 0; i < b.count; ++i) {
+                if (!Spawn(kind, birth, clockEnd)) break;
             }
         }
         if (k.rate > 0.0) {
@@ -166,7 +167,8 @@ void Emitter::Emit(double from, double to, double clock, double clockEnd) {
             // without drawing their randomness.
             double first = std::floor(carry + (clockEnd - maxLife - clock) / gap) + 1.0;
             first = std::max(first, 1.0);
-            for (double j = first; j <= n && Spawn(kind, clock + (j - carry) * gap, clockEnd); j += 1.0) {
+            for (double j = first; j <= n; j += 1.0) {
+                if (!Spawn(kind, clock + (j - carry) * gap, clockEnd)) break;
             }
         }
     }
