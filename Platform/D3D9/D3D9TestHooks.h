@@ -1,0 +1,13 @@
+#pragma once
+// Hooks for tests only: they let a test drive the device through states a
+// real display cannot be asked for on demand.
+#include "Platform/D3D9/IDirect3DDevice9.h"
+
+// The next TestCooperativeLevel reports D3DERR_DEVICELOST, later ones
+// D3DERR_DEVICENOTRESET until a Reset succeeds; Present fails meanwhile.
+void D3D9TestSimulateDeviceLost(IDirect3DDevice9* device);
+// Live default-pool resources (the ones Reset requires to be released).
+UINT D3D9TestDefaultPoolResourceCount(IDirect3DDevice9* device);
+// Adjusts the capabilities reported from now on (null restores the real ones).
+using D3D9CapsFilter = void (*)(D3DCAPS9& caps);
+void D3D9TestSetCapsFilter(D3D9CapsFilter filter);

@@ -1,0 +1,18 @@
+#pragma once
+// How the layer finds the SDL window behind a window handle. The window layer
+// registers a finder; without one, a handle made by D3D9HandleFromSdlWindow
+// (an SDL window id) is understood. Windows the layer draws into must be
+// created with SDL_WINDOW_OPENGL after D3D9PrepareWindowAttributes, so that
+// their default framebuffer carries no depth buffer (depth is made only when
+// the z test is on).
+#include "Platform/Win32/Win32Types.h"
+
+struct SDL_Window;
+
+using D3D9WindowFinder = SDL_Window* (*)(HWND);
+void D3D9SetWindowFinder(D3D9WindowFinder finder);
+HWND D3D9HandleFromSdlWindow(SDL_Window* window);
+SDL_Window* D3D9FindSdlWindow(HWND hwnd);
+// Sets the SDL OpenGL attributes for windows made afterwards (3.3 core,
+// double-buffered, no depth or stencil).
+void D3D9PrepareWindowAttributes();

@@ -1,0 +1,220 @@
+#include "Platform/D3D9/HlslCompiler.h"
+
+#include <glslang/MachineIndependent/localintermediate.h>
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+
+#include <algorithm>
+#include <mutex>
+#include <spirv_cross/spirv_glsl.hpp>
+
+#include "Platform/D3D9/ShaderSemantics.h"
+
+namespace d3d9gl {
+namespace {
+void InitGlslangOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { glslang::InitializeProcess(); });
+}
+
+std::string SemanticOf(spirv_cross::CompilerGLSL& c, spirv_cross::ID id) {
+    return NormalizeSemantic(c.get_decoration_string(id, spv::DecorationHlslSemanticGOOGLE));
+}
+
+bool FixInterface(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResources& res, ShaderStage stage,
+                  std::string* messages) {
+    for (const auto& r : res.stage_inputs) {
+        std::string sem = SemanticOf(c, r.id);
+        if (stage == ShaderStage::Vertex) {
+            int location = AttributeLocationForSemantic(sem);
+            if (location < 0) {
+                *messages += "vertex input '" + r.name + "' has the unsupported semantic '" + sem + "'\n";
+                return false;
+            }
+            c.set_decoration(r.id, spv::DecorationLocation, static_cast<uint32_t>(location));
+        } else if (sem == "POSITION0") {
+            c.unset_decoration(r.id, spv::DecorationLocation);
+            c.set_decoration(r.id, spv::DecorationBuiltIn, spv::BuiltInFragCoord);
+        } else {
+            c.unset_decoration(r.id, spv::DecorationLocation);
+            c.set_name(r.id, "zm_v_" + sem);
+        }
+    }
+    for (const auto& r : res.stage_outputs) {
+        std::string sem = SemanticOf(c, r.id);
+        if (stage == ShaderStage::Vertex) {
+            c.unset_decoration(r.id, spv::DecorationLocation);
+            if (sem == "POSITION0")
+                c.set_decoration(r.id, spv::DecorationBuiltIn, spv::BuiltInPosition);
+            else if (sem == "PSIZE0")
+                c.set_decoration(r.id, spv::DecorationBuiltIn, spv::BuiltInPointSize);
+            else
+                c.set_name(r.id, "zm_v_" + sem);
+        } else if (sem.compare(0, 5, "COLOR") == 0 || sem.compare(0, 9, "SV_TARGET") == 0) {
+            c.set_decoration(r.id, spv::DecorationLocation, static_cast<uint32_t>(sem.back() - '0'));
+        } else if (sem == "DEPTH0") {
+            c.unset_decoration(r.id, spv::DecorationLocation);
+            c.set_decoration(r.id, spv::DecorationBuiltIn, spv::BuiltInFragDepth);
+        } else {
+            *messages += "pixel output '" + r.name + "' has the unsupported semantic '" + sem + "'\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReflectConstants(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResources& res,
+                      ShaderStage stage, HlslProgram* program, std::string* messages) {
+    if (!res.separate_images.empty() || !res.separate_samplers.empty() || !res.storage_buffers.empty() ||
+        !res.push_constant_buffers.empty() || res.uniform_buffers.size() > 1) {
+        *messages += "only float constants and sampler2D samplers at file scope are supported\n";
+        return false;
+    }
+    for (const auto& r : res.uniform_buffers) {
+        const spirv_cross::SPIRType& block = c.get_type(r.base_type_id);
+        for (uint32_t i = 0; i < block.member_types.size(); ++i) {
+            const spirv_cross::SPIRType& t = c.get_type(block.member_types[i]);
+            if (t.basetype == spirv_cross::SPIRType::Struct) continue;  // not addressable by name here
+            HlslConstant k;
+            k.name = c.get_member_name(r.base_type_id, i);
+            uint32_t offset = c.type_struct_member_offset(block, i);
+            auto size = static_cast<uint32_t>(c.get_declared_struct_member_size(block, i));
+            k.registerIndex = offset / 16;
+            k.component = (offset % 16) / 4;
+            k.registerCount = (size + (offset % 16) + 15) / 16;
+            k.bytes = size;
+            k.elements = t.array.empty() ? 1 : t.array[0];
+            k.type = t.basetype == spirv_cross::SPIRType::Boolean ? D3DXPT_BOOL
+                     : (t.basetype == spirv_cross::SPIRType::Int || t.basetype == spirv_cross::SPIRType::UInt)
+                         ? D3DXPT_INT
+                         : D3DXPT_FLOAT;
+            if (t.columns > 1) {
+                // glslang marks HLSL's column_major (the default) as RowMajor:
+                // each register then holds one column, as Direct3D uploads it.
+                bool columns = c.has_member_decoration(r.base_type_id, i, spv::DecorationRowMajor);
+                k.parameterClass = columns ? D3DXPC_MATRIX_COLUMNS : D3DXPC_MATRIX_ROWS;
+                k.rows = t.columns;
+                k.columns = t.vecsize;
+            } else {
+                k.parameterClass = t.vecsize > 1 ? D3DXPC_VECTOR : D3DXPC_SCALAR;
+                k.rows = 1;
+                k.columns = t.vecsize;
+            }
+            program->constants.push_back(k);
+        }
+        auto blockSize = static_cast<uint32_t>(c.get_declared_struct_size(block));
+        program->constRegisters = (blockSize + 15) / 16;
+        const char* name = stage == ShaderStage::Vertex ? "zm_vc" : "zm_pc";
+        c.set_name(r.id, name);
+        c.set_name(r.base_type_id, name);  // a flattened block is named after its type
+        c.flatten_buffer_block(r.id);
+    }
+    UINT samplerRegister = 0;
+    for (const auto& r : res.sampled_images) {
+        const spirv_cross::SPIRType& t = c.get_type(r.type_id);
+        if (!t.array.empty() || t.image.dim != spv::Dim2D) {
+            *messages += "sampler '" + r.name + "': only single sampler2D samplers are supported\n";
+            return false;
+        }
+        HlslConstant k;
+        k.name = r.name;
+        k.registerSet = D3DXRS_SAMPLER;
+        k.registerIndex = samplerRegister;
+        k.registerCount = 1;
+        k.parameterClass = D3DXPC_OBJECT;
+        k.type = D3DXPT_SAMPLER2D;
+        program->constants.push_back(k);
+        c.unset_decoration(r.id, spv::DecorationBinding);
+        c.unset_decoration(r.id, spv::DecorationDescriptorSet);
+        c.set_name(r.id, "zm_s" + std::to_string(samplerRegister));
+        ++samplerRegister;
+    }
+    return true;
+}
+
+// Direct3D 9 samples pixel centres at integer coordinates, GL at half
+// integers, and its clip depth runs 0..1 instead of -1..1. The device sets
+// zm_posfix to (1/viewport width, -1/viewport height, 1, 0) for the back
+// buffer, and flips y for render targets, which are kept top row first.
+const char kVertexEpilogue[] =
+    "uniform vec4 zm_posfix;\n"
+    "void main()\n"
+    "{\n"
+    "    zm_main();\n"
+    "    gl_Position.y *= zm_posfix.z;\n"
+    "    gl_Position.xy += zm_posfix.xy * gl_Position.w;\n"
+    "    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n"
+    "}\n";
+}  // namespace
+
+bool CompileHlsl(const std::string& source, const std::vector<HlslDefine>& defines, const std::string& entry,
+                 ShaderStage stage, HlslProgram* program, std::string* messages) {
+    InitGlslangOnce();
+    const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+    std::string preamble;
+    for (const HlslDefine& d : defines) preamble += "#define " + d.name + " " + d.value + "\n";
+
+    glslang::TShader shader(language);
+    const char* text = source.c_str();
+    const int length = static_cast<int>(source.size());
+    shader.setStringsWithLengths(&text, &length, 1);
+    shader.setPreamble(preamble.c_str());
+    shader.setEntryPoint(entry.c_str());
+    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientOpenGL, 100);
+    shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setEnvTargetHlslFunctionality1();  // keeps the semantics in the SPIR-V
+    shader.setAutoMapLocations(true);
+    shader.setAutoMapBindings(true);
+    const auto rules = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgHlslOffsets);
+    if (!shader.parse(GetDefaultResources(), 100, false, rules)) {
+        *messages = shader.getInfoLog();
+        return false;
+    }
+    if (shader.getIntermediate()->getNumEntryPoints() == 0) {
+        *messages = "ERROR: entry point '" + entry + "' not found\n";
+        return false;
+    }
+    glslang::TProgram linked;
+    linked.addShader(&shader);
+    if (!linked.link(rules)) {
+        *messages = linked.getInfoLog();
+        return false;
+    }
+    *messages = shader.getInfoLog();  // warnings
+    std::vector<uint32_t> spirv;
+    glslang::SpvOptions options;
+    options.disableOptimizer = true;
+    glslang::GlslangToSpv(*linked.getIntermediate(language), spirv, &options);
+
+    // SPIRV-Cross reports failures by exception; none leaves this function.
+    try {
+        spirv_cross::CompilerGLSL cross(std::move(spirv));
+        spirv_cross::ShaderResources res = cross.get_shader_resources();
+        if (!FixInterface(cross, res, stage, messages) ||
+            !ReflectConstants(cross, res, stage, program, messages))
+            return false;
+        spirv_cross::CompilerGLSL::Options glslOptions;
+        glslOptions.version = 330;
+        glslOptions.es = false;
+        glslOptions.enable_420pack_extension = false;
+        cross.set_common_options(glslOptions);
+        std::string glsl = cross.compile();
+        if (stage == ShaderStage::Vertex) {
+            std::size_t at = glsl.find("void main()");
+            if (at == std::string::npos) {
+                *messages += "internal: no entry point in the translated program\n";
+                return false;
+            }
+            glsl.replace(at, 11, "void zm_main()");
+            glsl += kVertexEpilogue;
+        }
+        program->glsl = std::move(glsl);
+    } catch (const std::exception& e) {
+        *messages += std::string("translation to GLSL failed: ") + e.what() + "\n";
+        return false;
+    }
+    return true;
+}
+}  // namespace d3d9gl

@@ -1,0 +1,181 @@
+// Device lifetime: lost and reset, capabilities, buffers and their locks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Platform/D3D9/D3D9TestHooks.h"
+#include "Tests/Platform/D3D9/BuiltinShaders.h"
+#include "Tests/Platform/D3D9/D3D9Fixture.h"
+
+namespace d3d9test {
+namespace {
+class DeviceTest : public D3D9Test {};
+
+TEST_F(DeviceTest, ResetNeedsDefaultPoolResourcesReleasedFirst) {
+    const std::uint32_t texel[1] = {0xFF204080u};
+    IDirect3DTexture9* managed = MakeTexture(1, 1, D3DFMT_A8R8G8B8, texel, 4);
+    IDirect3DTexture9* rt = MakeTarget(8, 8);
+    EXPECT_EQ(D3D9TestDefaultPoolResourceCount(mDevice), 3u);  // the target and the two fixture buffers
+
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3D_OK);
+    D3D9TestSimulateDeviceLost(mDevice);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+
+    D3DPRESENT_PARAMETERS params = mParams;
+    EXPECT_EQ(mDevice->Reset(&params), D3DERR_INVALIDCALL);
+    rt->Release();
+    mQuadBuffer->Release();
+    mGeomBuffer->Release();
+    mQuadBuffer = mGeomBuffer = nullptr;
+    EXPECT_EQ(D3D9TestDefaultPoolResourceCount(mDevice), 0u);
+    IDirect3DSurface9* back = nullptr;
+    mDevice->GetRenderTarget(0, &back);
+    EXPECT_EQ(mDevice->Reset(&params), D3DERR_INVALIDCALL);  // the back buffer is held too
+    back->Release();
+    ASSERT_EQ(mDevice->Reset(&params), D3D_OK);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3D_OK);
+    DWORD cull = 0;
+    mDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CCW));  // states are back at their defaults
+
+    // Managed resources and shaders survive; default-pool ones are made again.
+    ASSERT_EQ(mDevice->CreateVertexBuffer(4096 * sizeof(Vertex2D), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                          kFvf2D, D3DPOOL_DEFAULT, &mQuadBuffer, nullptr),
+              D3D_OK);
+    mDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    Program p = MakeProgram(kTexturedMultVs, kTexturedMultPs);
+    mDevice->BeginScene();
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    UseProgram(p, kWidth, kHeight);
+    mDevice->SetTexture(0, managed);
+    std::vector<Vertex2D> quad(4);
+    Quad(quad.data(), 0, 0, 8, 8, 0xFFFFFFFFu);
+    DrawQuads(quad);
+    mDevice->EndScene();
+    EXPECT_EQ(ReadBackBuffer()[4 * kWidth + 4], 0xFF204080u);
+    EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    mDevice->SetTexture(0, nullptr);
+    ReleaseProgram(p);
+    managed->Release();
+}
+
+TEST_F(DeviceTest, ResetWhileStillLostFails) {
+    D3D9TestSimulateDeviceLost(mDevice);
+    mQuadBuffer->Release();
+    mGeomBuffer->Release();
+    mQuadBuffer = mGeomBuffer = nullptr;
+    D3DPRESENT_PARAMETERS params = mParams;
+    EXPECT_EQ(mDevice->Reset(&params), D3DERR_DEVICELOST);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(mDevice->Reset(&params), D3D_OK);
+}
+
+TEST_F(DeviceTest, CapsAndFormatsReportWhatTheLayerSupports) {
+    D3DCAPS9 caps;
+    ASSERT_EQ(mDevice->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_GE(caps.VertexShaderVersion, D3DVS_VERSION(1, 1));
+    EXPECT_GE(caps.PixelShaderVersion, D3DPS_VERSION(2, 0));
+    EXPECT_GE(caps.MaxVertexIndex, 0xFFFFu);
+    EXPECT_GE(caps.MaxTextureBlendStages, 3u);
+    EXPECT_TRUE(caps.RasterCaps & D3DPRASTERCAPS_SCISSORTEST);
+    EXPECT_GE(caps.MaxTextureWidth, 2048u);
+    for (D3DFORMAT f : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5})
+        EXPECT_EQ(mD3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, f),
+                  D3D_OK);
+    for (D3DFORMAT f : {D3DFMT_DXT2, D3DFMT_DXT4})
+        EXPECT_EQ(mD3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, f),
+                  D3DERR_NOTAVAILABLE);
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(mD3D->GetAdapterDisplayMode(0, &mode), D3D_OK);
+    EXPECT_GT(mode.Width, 0u);
+
+    // The hook lets a test pretend to have an older card.
+    D3D9TestSetCapsFilter([](D3DCAPS9& c) { c.PixelShaderVersion = D3DPS_VERSION(1, 4); });
+    mDevice->GetDeviceCaps(&caps);
+    EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(1, 4));
+    D3D9TestSetCapsFilter(nullptr);
+
+    // Unsupported states fail loudly instead of being dropped.
+    EXPECT_EQ(mDevice->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mDevice->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    EXPECT_EQ(mDevice->SetRenderState(static_cast<D3DRENDERSTATETYPE>(250), 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
+    DWORD op = 0;
+    mDevice->GetTextureStageState(0, D3DTSS_COLOROP, &op);
+    EXPECT_EQ(op, static_cast<DWORD>(D3DTOP_SELECTARG1));
+    mDevice->SetVertexShader(nullptr);
+    mDevice->SetFVF(kFvfGeom);
+    mDevice->SetStreamSource(0, mGeomBuffer, 0, sizeof(VertexGeom));
+    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);  // no fixed function
+}
+
+TEST_F(DeviceTest, DiscardLocksAndIndexedDrawsKeepEarlierDrawsIntact) {
+    struct Case {
+        const char* name;
+        D3DFORMAT format;
+        UINT size;
+    };
+    Program geom = MakeProgram(kGeomVs, kGeomPs);
+    for (const Case& c :
+         {Case{"16-bit indices", D3DFMT_INDEX16, 2}, Case{"32-bit indices", D3DFMT_INDEX32, 4}}) {
+        SCOPED_TRACE(c.name);
+        IDirect3DIndexBuffer9* ib = nullptr;
+        ASSERT_EQ(mDevice->CreateIndexBuffer(64 * c.size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, c.format,
+                                             D3DPOOL_DEFAULT, &ib, nullptr),
+                  D3D_OK);
+        mDevice->BeginScene();
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        UseProgram(geom, kWidth, kHeight);
+        SetBlendMode(0);
+        mDevice->SetFVF(kFvfGeom);
+        mDevice->SetStreamSource(0, mGeomBuffer, 0, sizeof(VertexGeom));
+        mDevice->SetIndices(ib);
+        const D3DCOLOR colours[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+        for (int draw = 0; draw < 3; ++draw) {
+            // Each draw rewrites both buffers with discard; the earlier draws
+            // must keep what they were given.
+            void* data = nullptr;
+            ASSERT_EQ(mGeomBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+            auto* v = static_cast<VertexGeom*>(data);
+            const float x = 10.0f + 30.0f * static_cast<float>(draw);
+            // Two unused vertices first: the base vertex index skips them.
+            v[0] = v[1] = {0, 0, 0, 0xFFFFFFFFu};
+            v[2] = {x - 0.5f, 9.5f, 0, colours[draw]};
+            v[3] = {x + 19.5f, 9.5f, 0, colours[draw]};
+            v[4] = {x + 19.5f, 29.5f, 0, colours[draw]};
+            v[5] = {x - 0.5f, 29.5f, 0, colours[draw]};
+            ASSERT_EQ(mGeomBuffer->Unlock(), D3D_OK);
+            ASSERT_EQ(ib->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+            const unsigned indices[8] = {9, 9, 0, 1, 2, 0, 2, 3};  // starts at index 2
+            for (int i = 0; i < 8; ++i) {
+                if (c.size == 2)
+                    static_cast<std::uint16_t*>(data)[i] = static_cast<std::uint16_t>(indices[i]);
+                else
+                    static_cast<std::uint32_t*>(data)[i] = indices[i];
+            }
+            ASSERT_EQ(ib->Unlock(), D3D_OK);
+            ASSERT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 0, 4, 2, 2), D3D_OK);
+        }
+        mDevice->EndScene();
+        auto px = ReadBackBuffer();
+        for (int draw = 0; draw < 3; ++draw)
+            EXPECT_EQ(px[20 * kWidth + 20 + 30 * draw], colours[draw]) << draw;
+        EXPECT_EQ(px[1 * kWidth + 1], 0xFF000000u);
+        mDevice->SetIndices(nullptr);
+        ib->Release();
+    }
+    // Lock rules.
+    void* data = nullptr;
+    EXPECT_EQ(mGeomBuffer->Lock(0, 16, &data, 0), D3D_OK);
+    EXPECT_EQ(mGeomBuffer->Lock(0, 16, &data, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mGeomBuffer->Unlock(), D3D_OK);
+    EXPECT_EQ(mGeomBuffer->Unlock(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mGeomBuffer->Lock(4096 * sizeof(VertexGeom) - 8, 16, &data, 0), D3DERR_INVALIDCALL);
+    ReleaseProgram(geom);
+}
+}  // namespace
+}  // namespace d3d9test
