@@ -117,6 +117,25 @@ TEST(Profiles, NonAsciiNamesSurviveTheFile) {
     EXPECT_EQ(p->CurrentName(), u"Ψ😀 name");
 }
 
+// The exit save runs from the singleton teardown; it needs the per-user folder,
+// which was created first and so would otherwise be destroyed first.
+TEST(Profiles, ExitSaveRunsBeforeThePerUserFolderGoes) {
+    const auto dir = UseFreshUserFolder("profiles-exit");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Profiles* p = Profiles::GetInstance();
+        p->Load();
+        p->Select(u"saved at exit");
+        base::SingletoneBase::DestroyAll();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(ReadWholeFile(dir / "profiles.xml").find("saved at exit"), std::string::npos);
+}
+
 // Saves over and over in a child process that is killed at a random moment;
 // whatever instant the kill hits, the file must parse and hold one whole state.
 TEST(Profiles, KilledMidSaveLeavesAWholeFile) {
