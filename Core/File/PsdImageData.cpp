@@ -23,6 +23,7 @@ std::int32_t ColourPlanes(std::int32_t mode) {
 std::int32_t MakeSyntheticLayer(PsdDocument* doc) {
     auto* r = static_cast<PsdLayerRecord*>(PsdAllocTable(1, sizeof(PsdLayerRecord)));
     if (!r) return PSD_ERR_ALLOC;
+    std::free(doc->layers);  // an empty array from a layer block that held no records
     doc->layers = r;
     doc->layerCount = 1;
     r->opacity = 255;

@@ -199,6 +199,10 @@ std::int32_t PsdReadLayerRecords(PsdDocument* doc) {
         return PsdFail(doc, PSD_ERR_OVERRUN, "layer records run past their block");
     // A second block ("Lr16") replaces the records of the first.
     FreeRecords(doc);
+    if (count == 0) {
+        PsdSeekTo(doc, blockEnd);
+        return PSD_OK;
+    }
     doc->layers = static_cast<PsdLayerRecord*>(PsdAllocTable(count, sizeof(PsdLayerRecord)));
     if (!doc->layers) return PSD_ERR_ALLOC;
     doc->layerCount = std::int16_t(count);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Core/Base/FileStream.h"
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/String.h"
 #include "Core/File/PsdColor.h"
@@ -69,10 +70,7 @@ std::int32_t Open(PsdDocument** out, base::Stream* stream, bool owns, const char
 
 }  // namespace
 
-void PsdLogError(const char* message) {
-    std::fputs(message, stderr);
-    std::fputc('\n', stderr);
-}
+void PsdLogError(const char* message) { ZM_LOG(u"%s\n", base::ToWide(base::ENCODING_UTF8, message)); }
 
 std::int32_t PsdFail(const PsdDocument* doc, std::int32_t code, const char* what) {
     char message[320];

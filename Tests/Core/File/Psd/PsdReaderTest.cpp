@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "Core/Base/FrameStream.h"
+#include "Core/Base/MainLog.h"
 #include "Core/Base/MemoryStream.h"
+#include "Core/Base/String.h"
 #include "Core/File/PsdColor.h"
 #include "Core/File/PsdInternal.h"
 #include "Core/File/PsdReader.h"
@@ -254,6 +256,28 @@ TEST(PsdReader, PredictionUndoesWholeRowsOnly) {
     EXPECT_EQ(wide, (Bytes{0x00, 0xF0, 0x01, 0x10, 0x00, 0x01, 0x00}));
     Bytes junk = {1, 2, 3};
     EXPECT_EQ(file::PsdInflate(junk.data(), 3, out.data(), 4), file::PSD_ERR_INFLATE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PsdReader, RefusedFilesAreLogged) {
+    const std::string folder = psdtest::TempFolder("log");
+    const std::string logPath = folder + "/log.html";
+    auto* log = base::MainLog::GetInstance();
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->AddHtmlFile(base::ToWide(base::ENCODING_UTF8, logPath)), RESULT_OK);
+    psdtest::BeWriter w;
+    w.Key("8BPS").U16(1).Zeros(6).U16(3).U32(4).U32(4).U16(32).U16(3);
+    psdtest::DocHolder doc;
+    EXPECT_EQ(psdtest::OpenBytes(w.Get(), doc.out()), file::PSD_ERR_DEPTH);
+    log->CloseWriters();
+    const auto bytes = psdtest::ReadWholeFile(logPath);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("unsupported depth"), std::string::npos);
+    EXPECT_NE(text.find("status -18"), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -244,6 +244,13 @@ TEST(PsdMerged, FlatFilesGetOneLayerOfTheMergedImage) {
         EXPECT_EQ(r.channelInfo[c.channels - 1].id, c.lastId);
         EXPECT_EQ(std::memcmp(r.pixels, doc->mergedPixels, 16), 0);
     }
+    // A layer block that holds no records also leaves the merged image as the one layer.
+    FixtureImage empty = Flat(3);
+    empty.writeLayers = true;
+    DocHolder doc;
+    ASSERT_EQ(OpenBytes(WritePsd(empty), doc.out()), 0);
+    ASSERT_EQ(doc->layerCount, 1);
+    EXPECT_EQ(doc->layers[0].pixels[0], 0xFF010B15u);
 }
 
 TEST(PsdMerged, EveryCompressionAndTheFaults) {
