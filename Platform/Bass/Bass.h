@@ -82,8 +82,8 @@ using SYNCPROC = void(HSYNC handle, DWORD channel, DWORD data, void* user);
 // The last error of the calling thread; every call sets it (BASS_OK on success).
 int BASS_ErrorGetCode();
 
-// device -1 (or 1) is the default output; freq must be 44100; flags must be 0; win and clsid are
-// ignored. Fails with BASS_ERROR_ALREADY when already initialised, BASS_ERROR_DEVICE or
+// device -1 (or 1) is the default output; freq is the output rate; flags must be 0; win and clsid
+// are ignored. Fails with BASS_ERROR_ALREADY when already initialised, BASS_ERROR_DEVICE or
 // BASS_ERROR_DRIVER when no output can be opened.
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* clsid);
 // Stops and frees every sample, channel, stream and sync (closing user files) and closes the output.

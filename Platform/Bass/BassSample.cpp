@@ -21,9 +21,25 @@ HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, 
     // Decoded outside our lock: a long file must not hold up the slides. SDL_mixer copies what it
     // decodes, so the caller may free the memory as soon as this returns.
     const auto* start = static_cast<const std::uint8_t*>(file) + offset;
+    if (!bass::WavFitsLimits(start, length))
+        return Fail(BASS_ERROR_FILEFORM, "BASS_SampleLoad", "WAV header out of bounds or unplayable");
+    // We close the reader ourselves: SDL_mixer 2.6 leaks it when a file that is neither WAV nor
+    // AIFF/VOC fails to decode.
     SDL_RWops* rw = SDL_RWFromConstMem(start, static_cast<int>(length));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) return Fail(BASS_ERROR_FILEFORM, "BASS_SampleLoad", Mix_GetError());
+    // SDL_mixer refuses to play a part frame: a damaged file keeps its whole frames. A file with
+    // none is no sound.
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    Uint32 frame = static_cast<Uint32>(channels) * SDL_AUDIO_BITSIZE(format) / 8;
+    if (frame) chunk->alen -= chunk->alen % frame;
+    if (chunk->alen == 0) {
+        Mix_FreeChunk(chunk);
+        return Fail(BASS_ERROR_FILEFORM, "BASS_SampleLoad", "no sound in the file");
+    }
 
     std::lock_guard<std::mutex> guard(lib.mutex);
     if (!lib.initialised) {

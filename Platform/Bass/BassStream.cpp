@@ -77,6 +77,10 @@ HSTREAM BASS_StreamCreateFileUser(DWORD system, DWORD flags, const BASS_FILEPROC
     std::vector<std::uint8_t> data;
     if (int code = ReadWholeFile(*procs, user, data); code != BASS_OK) return FailClosing(code, procs->close, user);
 
+    if (!bass::WavFitsLimits(data.data(), data.size())) {
+        Fail(BASS_ERROR_FILEFORM, "BASS_StreamCreateFileUser", "WAV header out of bounds or unplayable");
+        return FailClosing(BASS_ERROR_FILEFORM, procs->close, user);
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music) {

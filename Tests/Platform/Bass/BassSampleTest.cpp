@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "Tests/Platform/Bass/BassFixtures.h"
@@ -33,6 +34,49 @@ TEST_F(BassTest, SampleLoadRejectsWhatItCannotUse) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BASS_SampleLoad(c.mem, c.file, 0, c.length, c.max, c.flags), 0u);
         EXPECT_EQ(BASS_ErrorGetCode(), c.error);
+    }
+}
+
+void Put32At(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// WAV headers that claim more than the file holds, or a format nothing can convert, fail as
+// samples and as streams; an unpadded odd chunk at the very end is fine.
+TEST_F(BassTest, DamagedWavHeaders) {
+    const std::vector<std::uint8_t> wav = LevelsWav({{20, 1000}});
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        bool loads;
+    } cases[] = {
+        {"data claims 4 GB", [](auto& f) { Put32At(f, 40, 0xFFFFFB70u); }, false},
+        {"fmt claims past the end", [](auto& f) { Put32At(f, 16, static_cast<std::uint32_t>(f.size())); }, false},
+        {"no channels", [](auto& f) { f[22] = 0; }, false},
+        {"256 channels", [](auto& f) { f[22] = 0; f[23] = 1; }, false},
+        {"rate 0", [](auto& f) { Put32At(f, 24, 0); }, false},
+        {"rate 4.4 MHz", [](auto& f) { Put32At(f, 24, 4476749); }, false},
+        {"no RIFF header, data claims 4 GB", [](auto& f) { Put32At(f, 40, 0xFFFFFB70u); f.erase(f.begin(), f.begin() + 8); }, false},
+        {"unpadded odd chunk at the end",
+         [](auto& f) {
+             const std::uint8_t extra[] = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 1, 2, 3};
+             for (std::uint8_t b : extra) f.push_back(b);
+             Put32At(f, 4, static_cast<std::uint32_t>(f.size() - 8));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> file = wav;
+        c.damage(file);
+        HSAMPLE sample = Load(file);
+        EXPECT_EQ(sample != 0, c.loads);
+        EXPECT_EQ(BASS_ErrorGetCode(), c.loads ? BASS_OK : BASS_ERROR_FILEFORM);
+        MemoryFile stream(file);
+        HSTREAM handle = stream.Create();
+        EXPECT_EQ(handle != 0, c.loads);
+        EXPECT_EQ(BASS_ErrorGetCode(), c.loads ? BASS_OK : BASS_ERROR_FILEFORM);
+        if (handle) BASS_StreamFree(handle);
     }
 }
 

@@ -144,6 +144,38 @@ TEST_F(BassTest, ProcMayFreeItsChannelAndStartAnother) {
     BASS_StreamFree(b);
 }
 
+// The game's music switch: the playing track fades out, a second switch during the fade sets
+// another slide and sync, and when the fade ends one proc frees the old track and starts the next.
+TEST_F(BassTest, FadeToTheNextTrack) {
+    MemoryFile fileA(LevelsWav({{3000, 1000}})), fileB(LevelsWav({{3000, 1000}}));
+    HSTREAM a = fileA.Create(), b = 0;
+    ASSERT_NE(a, 0u);
+    SyncRecorder syncs;
+    syncs.onSync = [&](HSYNC, DWORD channel) {
+        BASS_ChannelStop(channel);
+        BASS_StreamFree(channel);
+        b = fileB.Create();
+        BASS_ChannelPlay(b, TRUE);
+    };
+    ASSERT_NE(BASS_ChannelSetSync(a, BASS_SYNC_END, 0, &SyncRecorder::Proc, &syncs), 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(a, TRUE));
+    auto start = Clock::now();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(BASS_ChannelSlideAttribute(a, BASS_ATTRIB_VOL, 0.0f, 200));
+        ASSERT_NE(BASS_ChannelSetSync(a, BASS_SYNC_SLIDE | BASS_SYNC_MIXTIME, 0, &SyncRecorder::Proc, &syncs), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(BASS_DeliverSyncs(), 0u);
+    }
+    EXPECT_EQ(PumpUntil(1), 1u);
+    EXPECT_GE(MsSince(start), 295.0);
+    ASSERT_EQ(syncs.Count(), 1u);
+    EXPECT_EQ(syncs.events[0].data, BASS_ATTRIB_VOL);
+    EXPECT_EQ(BASS_ChannelIsActive(b), BASS_ACTIVE_PLAYING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(BASS_DeliverSyncs(), 0u);
+    BASS_StreamFree(b);
+}
+
 TEST_F(BassTest, SyncsOfAFreedChannelAreDropped) {
     HSAMPLE sample = Load(LevelsWav({{50, 1000}}));
     HCHANNEL channel = BASS_SampleGetChannel(sample, TRUE);
