@@ -143,7 +143,16 @@ TEST(PsdResources, DamagedSectionsAreRefused) {
     }
 }
 
-Bytes Jpeg(int width, int height) {
+struct JpegKind {
+    J_COLOR_SPACE space;
+    int components;
+    bool progressive;
+    bool noisy;  // noise below row 32 makes a stream of many 4096-byte chunks
+};
+
+// A JPEG of one colour (plus noise when asked): RGB (250, 20, 20), grey 90, or
+// CMYK whose Adobe-convention values decode to pure red.
+Bytes Jpeg(int width, int height, JpegKind kind = {JCS_RGB, 3, false, false}) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -153,18 +162,22 @@ Bytes Jpeg(int width, int height) {
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = kind.components;
+    cinfo.in_color_space = kind.space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_set_quality(&cinfo, kind.noisy ? 100 : 95, TRUE);
+    if (kind.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(std::size_t(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        row[std::size_t(x) * 3] = 250;
-        row[std::size_t(x) * 3 + 1] = 20;
-        row[std::size_t(x) * 3 + 2] = 20;
-    }
+    const std::uint8_t rgb[3] = {250, 20, 20}, grey[1] = {90}, cmyk[4] = {255, 0, 0, 255};
+    const std::uint8_t* colour = kind.components == 3 ? rgb : kind.components == 1 ? grey : cmyk;
+    std::vector<unsigned char> row(std::size_t(width) * std::size_t(kind.components));
+    unsigned seed = 1;
     while (cinfo.next_scanline < cinfo.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            row[i] = kind.noisy && cinfo.next_scanline >= 32 ? std::uint8_t(seed >> 24)
+                                                             : colour[i % std::size_t(kind.components)];
+        }
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
@@ -176,6 +189,7 @@ Bytes Jpeg(int width, int height) {
 }
 
 Bytes Thumbnail(std::uint32_t format, const Bytes& jpeg, std::uint32_t declared) {
+    if (declared == 0) declared = std::uint32_t(jpeg.size());
     BeWriter t;
     t.U32(format).U32(16).U32(8).U32(48).U32(384).U32(declared).U16(24).U16(1).Raw(jpeg);
     return ResourceBlock(1036, t.Get());
@@ -187,15 +201,21 @@ TEST(PsdResources, Thumbnails) {
         const char* what;
         Bytes resource;
         std::int32_t status;
+        std::uint32_t pixel;  // at (4, 1), within 6 per channel
     };
+    const Bytes noisy = Jpeg(160, 128, {JCS_RGB, 3, true, true});
+    EXPECT_GT(noisy.size(), 3u * 4096);
     const Case cases[] = {
-        {"format 0 is skipped", Thumbnail(0, Bytes(40, 0xAB), 40), 0},
-        {"decoded", Thumbnail(1, jpeg, std::uint32_t(jpeg.size())), 0},
-        {"JPEG cut in its header", Thumbnail(1, Bytes(jpeg.begin(), jpeg.begin() + 200), 200), file::PSD_ERR_THUMBNAIL},
+        {"format 0 is skipped", Thumbnail(0, Bytes(40, 0xAB), 40), 0, 0},
+        {"decoded", Thumbnail(1, jpeg, std::uint32_t(jpeg.size())), 0, 0xFFFA1414u},
+        {"many chunks, progressive", Thumbnail(1, noisy, std::uint32_t(noisy.size())), 0, 0xFFFA1414u},
+        {"greyscale", Thumbnail(1, Jpeg(16, 8, {JCS_GRAYSCALE, 1, true, false}), 0), 0, 0xFF5A5A5Au},
+        {"CMYK with the Adobe marker", Thumbnail(1, Jpeg(16, 8, {JCS_CMYK, 4, false, false}), 0), 0, 0xFFFF0000u},
+        {"JPEG cut in its header", Thumbnail(1, Bytes(jpeg.begin(), jpeg.begin() + 200), 200), file::PSD_ERR_THUMBNAIL, 0},
         {"JPEG cut in its scan", Thumbnail(1, Bytes(jpeg.begin(), jpeg.end() - 30), std::uint32_t(jpeg.size() - 30)),
-         file::PSD_ERR_THUMBNAIL},
-        {"size past the resource", Thumbnail(1, jpeg, std::uint32_t(jpeg.size()) + 1000), file::PSD_ERR_THUMBNAIL},
-        {"not a JPEG", Thumbnail(1, Bytes(64, 0x11), 64), file::PSD_ERR_THUMBNAIL},
+         file::PSD_ERR_THUMBNAIL, 0},
+        {"size past the resource", Thumbnail(1, jpeg, std::uint32_t(jpeg.size()) + 1000), file::PSD_ERR_THUMBNAIL, 0},
+        {"not a JPEG", Thumbnail(1, Bytes(64, 0x11), 64), file::PSD_ERR_THUMBNAIL, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,12 +231,11 @@ TEST(PsdResources, Thumbnails) {
             continue;
         }
         ASSERT_NE(doc->thumbnailPixels, nullptr);
-        EXPECT_EQ(doc->thumbnailPixelWidth, 16);
-        EXPECT_EQ(doc->thumbnailPixelHeight, 8);
-        const std::uint32_t p = doc->thumbnailPixels[16 * 4 + 5];
+        const int w = doc->thumbnailPixelWidth;
+        EXPECT_EQ(w, c.resource.size() > 3 * 4096 ? 160 : 16);
+        const std::uint32_t p = doc->thumbnailPixels[w * 1 + 4];
         EXPECT_EQ(p >> 24, 0xFFu);
-        EXPECT_NEAR(int((p >> 16) & 255), 250, 6);
-        EXPECT_NEAR(int((p >> 8) & 255), 20, 6);
+        for (int shift : {16, 8, 0}) EXPECT_NEAR(int((p >> shift) & 255), int((c.pixel >> shift) & 255), 6) << shift;
     }
 }
 
