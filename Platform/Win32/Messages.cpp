@@ -51,6 +51,11 @@ WindowData* FromSdlId(Uint32 id) {
         it = s.bySdlId.find(SDL_GetWindowID(focus));
         if (it != s.bySdlId.end()) return Find(ToHandle(it->second));
     }
+    // A desktop that gives no window the focus (an X server without a window
+    // manager) still types into the program's window.
+    for (auto& [handle, w] : s.windows) {
+        if (w->sdl && w->visible) return w.get();
+    }
     return nullptr;
 }
 
