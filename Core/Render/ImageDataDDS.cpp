@@ -116,7 +116,13 @@ ZMResultEnum ImageDataDDS::Open(base::Stream* stream, const base::WString& /*ext
         if (used > mDataSize) break;
         whole = level + 1;
     }
-    mLevelCount = std::max(whole, 1);
+    // A header that promises more than the file holds fails here, before the
+    // caller makes a device texture of that size.
+    if (whole == 0) {
+        LogImageError(u"DDS: the image data is cut short");
+        return RESULT_FAIL;
+    }
+    mLevelCount = whole;
     return RESULT_OK;
 }
 

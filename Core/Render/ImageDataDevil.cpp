@@ -8,6 +8,7 @@
 
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageDecodeLog.h"
+#include "Core/Render/ImageFileCheck.h"
 
 namespace render {
 
@@ -72,8 +73,13 @@ ZMResultEnum ImageDataDevil::Open(base::Stream* stream, const base::WString& ext
         Close();
         return RESULT_FAIL;
     }
+    const ILenum type = TypeOfExtension(extension);
+    if (!CheckImageFile(type, buffer.get(), size)) {
+        Close();
+        return RESULT_FAIL;
+    }
     TakeErrors();
-    const ILboolean loaded = ilLoadL(TypeOfExtension(extension), buffer.get(), size);
+    const ILboolean loaded = ilLoadL(type, buffer.get(), size);
     buffer.reset();
     if (TakeErrors() || loaded == IL_FALSE) {
         LogImageError(u"Image: the file cannot be decoded");

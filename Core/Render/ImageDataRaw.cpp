@@ -33,7 +33,15 @@ ZMResultEnum ImageDataRaw::Open(base::Stream* stream, const base::WString& /*ext
     mBytesPerPixel = 4;
     mKind = KIND_ARGB;
     mLevelCount = 1;
-    return mStream != nullptr ? RESULT_OK : RESULT_FAIL;
+    if (mStream == nullptr) return RESULT_FAIL;
+    // The rectangle comes from the container's description; a stream without
+    // that many pixels fails before a texture of that size is made.
+    const std::uint64_t need = static_cast<std::uint64_t>(mWidth) * static_cast<std::uint64_t>(mHeight) * 4u;
+    if (mStream->GetRemaining() < need) {
+        LogImageError(u"Raw image: the pixels are cut short");
+        return RESULT_FAIL;
+    }
+    return RESULT_OK;
 }
 
 ZMResultEnum ImageDataRaw::Decode(std::int32_t pitch, void* bits, HitMask* mask) {

@@ -1,12 +1,9 @@
 #include "Core/Render/ImageDecodeLog.h"
 
-#include <cstdio>
+#include "Core/Base/Log.h"
 
 namespace render {
 
-void LogImageError(const base::WString& message) {
-    const base::String text = base::ToNarrow(base::ENCODING_UTF8, message);
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
+void LogImageError(const base::WString& message) { ZM_LOG(u"%s\n", message); }
 
 }  // namespace render

@@ -104,24 +104,30 @@ TEST(DdsOpenTest, KindFromTheFourCharacterCodeOnly) {
 }
 
 TEST(DdsOpenTest, LevelCountIsWhatTheFileHoldsWhole) {
-    // 8x8 ARGB levels: 256, 64, 16 and 4 bytes.
+    // 8x8 ARGB levels: 256, 64, 16 and 4 bytes. 0 levels: the open fails.
     const struct {
         std::uint32_t mipCount;
         std::size_t dataBytes;
         std::int32_t levels;
     } cases[] = {
-        {4, 340, 4},                         // the whole chain
-        {4, 339, 3},                         // the last level cut short
-        {10, 340, 4},                        // more than the chain of an 8x8 image
-        {3, 256, 1},                         // only the top level present
-        {0xFFFFFFFFu, 340, 4}, {2, 100, 1},  // not even the top level: the decode fails later
+        {4, 340, 4},            // the whole chain
+        {4, 339, 3},            // the last level cut short
+        {10, 340, 4},           // more than the chain of an 8x8 image
+        {3, 256, 1},            // only the top level present
+        {0xFFFFFFFFu, 340, 4},  //
+        {2, 255, 0},            // not even the top level
+        {1, 0, 0},
     };
     for (const auto& c : cases) {
         const auto d = Decode(MakeDds(8, 8, c.mipCount, nullptr, Bytes(c.dataBytes, 0x40)), u".dds");
-        ASSERT_TRUE(d->opened);
+        ASSERT_EQ(d->opened, c.levels > 0) << c.mipCount << " " << c.dataBytes;
+        if (!d->opened) continue;
         EXPECT_EQ(d->levels, c.levels) << c.mipCount << " " << c.dataBytes;
-        EXPECT_EQ(d->result, c.dataBytes >= 256 ? RESULT_OK : RESULT_FAIL);
+        EXPECT_EQ(d->result, RESULT_OK);
     }
+    // A forged size is refused before anything of that size is made.
+    EXPECT_FALSE(Decode(MakeDds(16384, 16384, 1, nullptr, Bytes(64, 0)), u".dds")->opened);
+    EXPECT_FALSE(Decode(MakeDds(16384, 16384, 1, "DXT1", Bytes(64, 0)), u".dds")->opened);
 }
 
 TEST(DdsDecodeTest, UncompressedWordsRowsByPitchAndMaskAboveTen) {
@@ -139,8 +145,8 @@ TEST(DdsDecodeTest, UncompressedWordsRowsByPitchAndMaskAboveTen) {
 
 TEST(DdsDecodeTest, ShortDataOrNarrowRowsFail) {
     // A 24-bit file is taken as 32-bit and is then too short.
-    EXPECT_EQ(Decode(MakeDds(4, 4, 1, nullptr, Bytes(4 * 4 * 3, 0xFF)), u".dds")->result, RESULT_FAIL);
-    EXPECT_EQ(Decode(MakeDds(8, 8, 1, "DXT5", Bytes(16 * 4 - 1, 0)), u".dds")->result, RESULT_FAIL);
+    EXPECT_FALSE(Decode(MakeDds(4, 4, 1, nullptr, Bytes(4 * 4 * 3, 0xFF)), u".dds")->opened);
+    EXPECT_FALSE(Decode(MakeDds(8, 8, 1, "DXT5", Bytes(16 * 4 - 1, 0)), u".dds")->opened);
     EXPECT_EQ(Decode(MakeDds(8, 8, 1, "DXT1", Bytes(8 * 4, 0)), u".dds")->result, RESULT_OK);
 
     const Bytes file = MakeDds(4, 1, 1, nullptr, Bytes(16, 0xFF));

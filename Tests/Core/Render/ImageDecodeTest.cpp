@@ -53,11 +53,18 @@ TEST(ImageLoaderTest, ExtensionPicksTheDecoderCaseSensitively) {
         const Bytes* file;
         bool decoded;
     } cases[] = {
-        {u".png", &png, true},  {u".PNG", &png, false}, {u".Png", &png, false}, {u".jpeg", &png, false},
-        {u"", &png, false},     {u".pn", &png, false},  {u".pngx", &png, true},  // only the first four
-                                                                                 // characters count
+        {u".png", &png, true},
+        {u".PNG", &png, false},
+        {u".Png", &png, false},
+        {u".jpeg", &png, false},
+        {u"", &png, false},
+        {u".pn", &png, false},
+        {u".pngx", &png, true},  // only the first four
+                                 // characters count
         {u".bmp", &png, false},  // the extension, not the content, picks the reader
-        {u".dds", &dds, true},  {u".DDS", &dds, false}, {u".png", &dds, false},
+        {u".dds", &dds, true},
+        {u".DDS", &dds, false},
+        {u".png", &dds, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Decode(*c.file, c.extension)->opened, c.decoded)
@@ -135,10 +142,27 @@ TEST(DevilDecodeTest, GifPaletteAndJpegColours) {
     EXPECT_TRUE(jpg->Solid(15, 15));
 }
 
+Bytes Patched(Bytes file, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) file.at(at++) = b;
+    return file;
+}
+
+std::size_t FindJpegFrame(const Bytes& jpeg) {
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i;
+    }
+    return 0;
+}
+
 TEST(DevilDecodeTest, BrokenOrOversizedFilesFailTheOpen) {
     const Bytes png = fixture::MakePng(4, 4, std::vector<std::uint32_t>(16, 0xFF00FF00));
     Bytes badCrc = png;
     badCrc[40] ^= 0xFF;
+    const std::uint32_t palette[4] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    const Bytes gif = fixture::MakeGif(3, 2, palette, {1, 2, 3, 3, 0, 1});
+    const Bytes jpeg = fixture::MakeJpeg(8, 8, std::vector<std::uint32_t>(64, 0xFF808080));
+    const Bytes tga = fixture::MakeTga(3, 2, kRows, false);
+    const Bytes bmp = fixture::MakeBmp(3, 2, kRows, false);
     const struct {
         const char* what;
         Bytes file;
@@ -148,7 +172,17 @@ TEST(DevilDecodeTest, BrokenOrOversizedFilesFailTheOpen) {
         {"garbage", Bytes(200, 0x5A), u".png"},
         {"cut short", Bytes(png.begin(), png.begin() + 45), u".png"},
         {"corrupt data", badCrc, u".png"},
-        {"wider than any texture", fixture::MakePng(16385, 1, {}), u".png"},
+        {"png wider than any texture", fixture::MakePng(16385, 1, {}), u".png"},
+        {"png header of 2^31 rows", Patched(png, 20, {0x80, 0, 0, 0}), u".png"},
+        {"tga header past the limit", Patched(tga, 12, {0x01, 0x40}), u".tga"},
+        {"bmp header past the limit", Patched(bmp, 18, {0x01, 0x40, 0, 0}), u".bmp"},
+        {"bmp of -2^31 rows", Patched(bmp, 22, {0, 0, 0, 0x80}), u".bmp"},
+        {"jpeg frame past the limit", Patched(jpeg, FindJpegFrame(jpeg) + 5, {0x40, 0x01}), u".jpg"},
+        {"gif screen past the limit", Patched(gif, 6, {0x01, 0x40}), u".gif"},
+        // The library would write this frame past the end of its image.
+        {"gif frame outside the screen", Patched(gif, 26, {2, 0}), u".gif"},
+        {"gif frame below the screen", Patched(gif, 28, {1, 0}), u".gif"},
+        {"gif cut inside a frame", Bytes(gif.begin(), gif.end() - 4), u".gif"},
         {"garbage bmp", Bytes(60, 0x01), u".bmp"},
         {"garbage jpg", Bytes(300, 0xFF), u".jpg"},
         {"garbage gif", Bytes(30, 0x47), u".gif"},
@@ -157,10 +191,13 @@ TEST(DevilDecodeTest, BrokenOrOversizedFilesFailTheOpen) {
         EXPECT_FALSE(Decode(c.file, c.extension)->opened) << c.what;
     }
     // A failed open leaves nothing behind that would break the next image.
-    const auto d = Decode(png, u".png");
-    ASSERT_TRUE(d->opened);
-    EXPECT_EQ(d->result, RESULT_OK);
-    EXPECT_EQ(d->words[15], 0xFF00FF00u);
+    for (const auto& [file, extension] :
+         {std::pair{png, u".png"}, std::pair{gif, u".gif"}, std::pair{jpeg, u".jpg"}, std::pair{tga, u".tga"},
+          std::pair{bmp, u".bmp"}}) {
+        const auto d = Decode(file, extension);
+        ASSERT_TRUE(d->opened);
+        EXPECT_EQ(d->result, RESULT_OK);
+    }
 }
 
 TEST(DevilDecodeTest, ADecoderDestroyedUndecodedReleasesTheLibrary) {
@@ -209,11 +246,19 @@ TEST(RawDecodeTest, WordsPassUnchangedAndMaskFromAlphaTen) {
 
 TEST(RawDecodeTest, ShortPixelsFailAtOnceAndOddSizesAreRefused) {
     const base::ImageInfo info = RawLayer(2.0f, 2.0f);
-    const auto d = Decode(fixture::WordBytes({0x11111111, 0x22222222, 0x33333333}), u"", &info);
-    ASSERT_TRUE(d->opened);
-    EXPECT_EQ(d->result, RESULT_FAIL);
-    EXPECT_EQ(d->words[2], 0x33333333u);
-    EXPECT_EQ(d->words[3], fixture::kUnwritten);
+    EXPECT_FALSE(Decode(fixture::WordBytes({0x11111111, 0x22222222, 0x33333333}), u"", &info)->opened);
+
+    // A stream that is short by the time of the decode.
+    const Bytes file = fixture::WordBytes({0x11111111, 0x22222222, 0x33333333, 0x44444444, 0x55555555});
+    base::MemoryStream stream(file.data(), static_cast<std::uint32_t>(file.size()));
+    std::unique_ptr<render::ImageData> data(
+        render::ImageLoader::GetInstance()->CreateImageData(&stream, u"", &info));
+    ASSERT_NE(data, nullptr);
+    stream.Seek(8, base::Stream::SEEK_FROM_START);
+    std::vector<std::uint32_t> out(4, fixture::kUnwritten);
+    EXPECT_EQ(data->Decode(8, out.data(), nullptr), RESULT_FAIL);
+    const std::vector<std::uint32_t> expected = {0x33333333, 0x44444444, 0x55555555, fixture::kUnwritten};
+    EXPECT_EQ(out, expected);
 
     for (float size : {0.0f, 0.9f, -3.0f, 16385.0f, 1e30f, std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity()}) {
