@@ -65,7 +65,7 @@ constexpr DWORD STREAMFILE_BUFFERPUSH = 2;
 
 // User file callbacks, all given the user pointer passed at creation.
 using FILECLOSEPROC = void(void* user);
-using FILELENPROC = QWORD(void* user);                            // the file's size, 0 when unknown
+using FILELENPROC = QWORD(void* user);                               // the file's size, 0 when unknown
 using FILEREADPROC = DWORD(void* buffer, DWORD length, void* user);  // bytes read, 0 or -1 at the end
 using FILESEEKPROC = BOOL(QWORD offset, void* user);                 // offset from the start
 

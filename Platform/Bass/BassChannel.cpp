@@ -23,12 +23,14 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (!restart) {
         if (active) return Ok();
         if (channel->everPlayed)
-            return Fail(BASS_ERROR_NOTAVAIL, "BASS_ChannelPlay", "resuming a stopped channel is not supported");
+            return Fail(BASS_ERROR_NOTAVAIL, "BASS_ChannelPlay",
+                        "resuming a stopped channel is not supported");
     }
     if (channel->isStream && lib.musicOwner != 0 && lib.musicOwner != handle) {
         Library::Channel* other = lib.FindChannel(lib.musicOwner);
         if (other && lib.ActiveState(lib.musicOwner, *other) != BASS_ACTIVE_STOPPED)
-            return Fail(BASS_ERROR_NOTAVAIL, "BASS_ChannelPlay", "another stream is playing; one plays at a time");
+            return Fail(BASS_ERROR_NOTAVAIL, "BASS_ChannelPlay",
+                        "another stream is playing; one plays at a time");
         if (other) lib.HaltPhysical(lib.musicOwner, *other);
         lib.musicOwner = 0;
     }

@@ -89,7 +89,8 @@ void Library::CollectEnds() {
         } else if (gen == mixGen[mix].load()) {
             handle = mixOwner[mix];
         }
-        if (Channel* channel = handle ? FindChannel(handle) : nullptr) QueueSyncs(handle, *channel, BASS_SYNC_END, 0);
+        if (Channel* channel = handle ? FindChannel(handle) : nullptr)
+            QueueSyncs(handle, *channel, BASS_SYNC_END, 0);
     }
 }
 
@@ -277,7 +278,8 @@ BOOL BASS_Free() {
 
 BOOL BASS_SetConfig(DWORD option, DWORD) {
     if (option == BASS_CONFIG_IOS_MIXAUDIO) return Ok();
-    return Fail(BASS_ERROR_ILLTYPE, "BASS_SetConfig", "option " + std::to_string(option) + " is not supported");
+    return Fail(BASS_ERROR_ILLTYPE, "BASS_SetConfig",
+                "option " + std::to_string(option) + " is not supported");
 }
 
 BOOL BASS_Pause() {

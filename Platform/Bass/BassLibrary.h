@@ -34,7 +34,7 @@ class Library {
 public:
     static constexpr int kMaxMixChannels = 4096;
     static constexpr std::size_t kMaxFileBytes = 256u << 20;  // a bigger sound file is not ours
-    static constexpr int kMusic = -1;                          // rawEnds entry of the music slot
+    static constexpr int kMusic = -1;                         // rawEnds entry of the music slot
 
     struct Slide {
         bool active = false;

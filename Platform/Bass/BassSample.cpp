@@ -16,7 +16,8 @@ HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, 
     if (flags != 0) return Fail(BASS_ERROR_NOTAVAIL, "BASS_SampleLoad", "flags are not supported");
     if (!file || length == 0) return Fail(BASS_ERROR_ILLPARAM);
     if (max == 0 || max > 65535) return Fail(BASS_ERROR_ILLPARAM);
-    if (length > Library::kMaxFileBytes) return Fail(BASS_ERROR_MEM, "BASS_SampleLoad", "sound file too large");
+    if (length > Library::kMaxFileBytes)
+        return Fail(BASS_ERROR_MEM, "BASS_SampleLoad", "sound file too large");
 
     // Decoded outside our lock: a long file must not hold up the slides. SDL_mixer copies what it
     // decodes, so the caller may free the memory as soon as this returns.
@@ -74,12 +75,14 @@ HCHANNEL BASS_SampleGetChannel(HSAMPLE handle, BOOL onlynew) {
     auto it = lib.samples.find(handle);
     if (it == lib.samples.end()) return Fail(BASS_ERROR_HANDLE);
     if (!onlynew)
-        return Fail(BASS_ERROR_NOTAVAIL, "BASS_SampleGetChannel", "reusing an existing channel is not supported");
+        return Fail(BASS_ERROR_NOTAVAIL, "BASS_SampleGetChannel",
+                    "reusing an existing channel is not supported");
     Library::Sample& sample = it->second;
     if (sample.channels.size() >= sample.max) return Fail(BASS_ERROR_NOCHAN);
     if (lib.freeMixChannels.empty()) {
         int want = std::min(lib.mixChannelCount + 16, Library::kMaxMixChannels);
-        if (want == lib.mixChannelCount) return Fail(BASS_ERROR_NOCHAN, "BASS_SampleGetChannel", "too many channels");
+        if (want == lib.mixChannelCount)
+            return Fail(BASS_ERROR_NOCHAN, "BASS_SampleGetChannel", "too many channels");
         int got = Mix_AllocateChannels(want);
         for (int i = got - 1; i >= lib.mixChannelCount; --i) lib.freeMixChannels.push_back(i);
         lib.mixChannelCount = got;

@@ -75,7 +75,8 @@ HSTREAM BASS_StreamCreateFileUser(DWORD system, DWORD flags, const BASS_FILEPROC
         return FailClosing(BASS_ERROR_NOTAVAIL, procs->close, user);
     }
     std::vector<std::uint8_t> data;
-    if (int code = ReadWholeFile(*procs, user, data); code != BASS_OK) return FailClosing(code, procs->close, user);
+    if (int code = ReadWholeFile(*procs, user, data); code != BASS_OK)
+        return FailClosing(code, procs->close, user);
 
     if (!bass::WavFitsLimits(data.data(), data.size())) {
         Fail(BASS_ERROR_FILEFORM, "BASS_StreamCreateFileUser", "WAV header out of bounds or unplayable");

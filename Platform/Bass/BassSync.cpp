@@ -12,7 +12,8 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD, SYNCPROC* proc, void*
     if (!channel) return Fail(BASS_ERROR_HANDLE);
     DWORD base = type & ~BASS_SYNC_MIXTIME;
     if (base != BASS_SYNC_END && base != BASS_SYNC_SLIDE)
-        return Fail(BASS_ERROR_ILLTYPE, "BASS_ChannelSetSync", "sync type " + std::to_string(type) + " is not supported");
+        return Fail(BASS_ERROR_ILLTYPE, "BASS_ChannelSetSync",
+                    "sync type " + std::to_string(type) + " is not supported");
     if (!proc) return Fail(BASS_ERROR_ILLPARAM);
     lib.CollectEnds();  // an end that came before the sync was set is not its
     HSYNC sync = lib.NewHandle();

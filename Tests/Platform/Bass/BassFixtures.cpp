@@ -64,7 +64,8 @@ std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, int 
 
 std::vector<std::uint8_t> LevelsWav(const std::vector<std::pair<int, std::int16_t>>& segments) {
     std::vector<std::int16_t> samples;
-    for (auto [ms, level] : segments) samples.insert(samples.end(), static_cast<std::size_t>(kRate) * ms / 1000 * 2, level);
+    for (auto [ms, level] : segments)
+        samples.insert(samples.end(), static_cast<std::size_t>(kRate) * ms / 1000 * 2, level);
     return MakeWav(samples, 2, kRate);
 }
 
@@ -79,8 +80,8 @@ std::vector<std::uint8_t> ToneOgg(int milliseconds) {
     std::string wavPath = TempPath("tone.wav"), oggPath = TempPath("tone.ogg");
     {
         std::vector<std::uint8_t> wav = MakeWav(samples, 2, kRate);
-        std::ofstream(wavPath, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                      static_cast<std::streamsize>(wav.size()));
+        std::ofstream(wavPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
     }
     const char* argv[] = {"oggenc", "-Q", "-o", oggPath.c_str(), wavPath.c_str(), nullptr};
     pid_t pid = 0;
@@ -106,14 +107,17 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
 
 DWORD PumpUntil(DWORD count, int timeoutMs) {
     DWORD total = 0;
-    WaitFor([&] {
-        total += BASS_DeliverSyncs();
-        return total >= count;
-    }, timeoutMs);
+    WaitFor(
+        [&] {
+            total += BASS_DeliverSyncs();
+            return total >= count;
+        },
+        timeoutMs);
     return total;
 }
 
-MemoryFile::MemoryFile(std::vector<std::uint8_t> bytes) : data(std::move(bytes)), reportedLength(data.size()) {}
+MemoryFile::MemoryFile(std::vector<std::uint8_t> bytes)
+    : data(std::move(bytes)), reportedLength(data.size()) {}
 
 const BASS_FILEPROCS MemoryFile::kProcs = {
     [](void* user) { ++static_cast<MemoryFile*>(user)->closes; },
@@ -140,14 +144,17 @@ const BASS_FILEPROCS MemoryFile::kProcs = {
     },
 };
 
-HSTREAM MemoryFile::Create(DWORD system, DWORD flags) { return BASS_StreamCreateFileUser(system, flags, &kProcs, this); }
+HSTREAM MemoryFile::Create(DWORD system, DWORD flags) {
+    return BASS_StreamCreateFileUser(system, flags, &kProcs, this);
+}
 
 void SyncRecorder::Proc(HSYNC sync, DWORD channel, DWORD data, void* user) {
     auto* r = static_cast<SyncRecorder*>(user);
     std::function<void(HSYNC, DWORD)> hook;
     {
         std::lock_guard<std::mutex> guard(r->mutex);
-        r->events.push_back({sync, channel, data, std::this_thread::get_id(), std::chrono::steady_clock::now()});
+        r->events.push_back(
+            {sync, channel, data, std::this_thread::get_id(), std::chrono::steady_clock::now()});
         hook = r->onSync;
     }
     if (hook) hook(sync, channel);
@@ -158,7 +165,8 @@ std::size_t SyncRecorder::Count() {
     return events.size();
 }
 
-DiskCapture::DiskCapture() : path_(TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw") {
+DiskCapture::DiskCapture()
+    : path_(TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw") {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
 }
@@ -179,12 +187,13 @@ std::vector<std::int16_t> DiskCapture::Read() const {
 double Level(const std::vector<std::int16_t>& stereo, std::size_t from, std::size_t count) {
     double sum = 0.0;
     std::size_t n = 0;
-    for (std::size_t f = from; f < from + count && f * 2 < stereo.size(); ++f, ++n) sum += std::abs(stereo[f * 2]);
+    for (std::size_t f = from; f < from + count && f * 2 < stereo.size(); ++f, ++n)
+        sum += std::abs(stereo[f * 2]);
     return n ? sum / static_cast<double>(n) : 0.0;
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> Runs(const std::vector<std::int16_t>& stereo, int level,
-                                                       int tolerance, std::size_t minFrames) {
+                                                      int tolerance, std::size_t minFrames) {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     std::size_t frames = stereo.size() / 2, start = 0;
     bool in = false;

@@ -77,7 +77,7 @@ private:
 double Level(const std::vector<std::int16_t>& stereo, std::size_t from, std::size_t count);
 // Runs of frames whose left level is within tolerance of level; each run at least minFrames long.
 std::vector<std::pair<std::size_t, std::size_t>> Runs(const std::vector<std::int16_t>& stereo, int level,
-                                                       int tolerance, std::size_t minFrames);
+                                                      int tolerance, std::size_t minFrames);
 std::size_t FirstSound(const std::vector<std::int16_t>& stereo);  // frame index, or size when silent
 
 // Initialises the library for each test and frees it after.

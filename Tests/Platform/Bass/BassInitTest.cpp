@@ -25,8 +25,8 @@ TEST(BassInit, RejectedArgumentsLeaveItUninitialised) {
         DWORD freq, flags;
         int error;
     } cases[] = {
-        {0, kRate, 0, BASS_ERROR_DEVICE},   // "no sound" device
-        {2, kRate, 0, BASS_ERROR_DEVICE},   // a second output
+        {0, kRate, 0, BASS_ERROR_DEVICE},  // "no sound" device
+        {2, kRate, 0, BASS_ERROR_DEVICE},  // a second output
         {-1, kRate, 4, BASS_ERROR_NOTAVAIL},
         {-1, 0, 0, BASS_ERROR_ILLPARAM},
     };
@@ -49,16 +49,19 @@ TEST(BassInit, ConfigAcceptsOnlyTheMobileOption) {
 TEST(BassInit, EveryCallFailsBeforeInit) {
     std::vector<std::uint8_t> wav = LevelsWav({{20, 1000}});
     std::vector<std::pair<const char*, std::function<DWORD()>>> calls = {
-        {"SampleLoad", [&] { return BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 1, 0); }},
+        {"SampleLoad",
+         [&] { return BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 1, 0); }},
         {"SampleFree", [] { return static_cast<DWORD>(BASS_SampleFree(1)); }},
         {"SampleGetChannel", [] { return BASS_SampleGetChannel(1, TRUE); }},
         {"ChannelPlay", [] { return static_cast<DWORD>(BASS_ChannelPlay(1, TRUE)); }},
         {"ChannelStop", [] { return static_cast<DWORD>(BASS_ChannelStop(1)); }},
         {"ChannelIsActive", [] { return BASS_ChannelIsActive(1); }},
-        {"ChannelSetAttribute", [] { return static_cast<DWORD>(BASS_ChannelSetAttribute(1, BASS_ATTRIB_VOL, 1)); }},
+        {"ChannelSetAttribute",
+         [] { return static_cast<DWORD>(BASS_ChannelSetAttribute(1, BASS_ATTRIB_VOL, 1)); }},
         {"ChannelSlideAttribute",
          [] { return static_cast<DWORD>(BASS_ChannelSlideAttribute(1, BASS_ATTRIB_VOL, 0, 10)); }},
-        {"ChannelSetSync", [] { return BASS_ChannelSetSync(1, BASS_SYNC_END, 0, &SyncRecorder::Proc, nullptr); }},
+        {"ChannelSetSync",
+         [] { return BASS_ChannelSetSync(1, BASS_SYNC_END, 0, &SyncRecorder::Proc, nullptr); }},
         {"StreamFree", [] { return static_cast<DWORD>(BASS_StreamFree(1)); }},
         {"Start", [] { return static_cast<DWORD>(BASS_Start()); }},
         {"DeliverSyncs", [] { return BASS_DeliverSyncs(); }},
@@ -82,7 +85,8 @@ TEST_F(BassTest, UnknownHandlesFail) {
         {"ChannelPlay on a sample", [&] { return static_cast<DWORD>(BASS_ChannelPlay(sample, TRUE)); }},
         {"ChannelStop", [] { return static_cast<DWORD>(BASS_ChannelStop(999999)); }},
         {"ChannelIsActive", [] { return BASS_ChannelIsActive(999999); }},
-        {"ChannelSetAttribute", [] { return static_cast<DWORD>(BASS_ChannelSetAttribute(0, BASS_ATTRIB_VOL, 1)); }},
+        {"ChannelSetAttribute",
+         [] { return static_cast<DWORD>(BASS_ChannelSetAttribute(0, BASS_ATTRIB_VOL, 1)); }},
         {"ChannelSlideAttribute",
          [] { return static_cast<DWORD>(BASS_ChannelSlideAttribute(999999, BASS_ATTRIB_VOL, 0, 10)); }},
         {"ChannelSetSync on a sample",

@@ -75,7 +75,8 @@ TEST_F(BassDiskTest, PauseIsSilentAndLosesNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(BASS_Start());
     ASSERT_TRUE(WaitFor([&] {
-        return BASS_ChannelIsActive(held) == BASS_ACTIVE_STOPPED && BASS_ChannelIsActive(later) == BASS_ACTIVE_STOPPED;
+        return BASS_ChannelIsActive(held) == BASS_ACTIVE_STOPPED &&
+               BASS_ChannelIsActive(later) == BASS_ACTIVE_STOPPED;
     }));
     std::vector<std::int16_t> out = Finish();
     std::size_t ms = kRate / 1000;

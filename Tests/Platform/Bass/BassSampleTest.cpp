@@ -51,12 +51,23 @@ TEST_F(BassTest, DamagedWavHeaders) {
         bool loads;
     } cases[] = {
         {"data claims 4 GB", [](auto& f) { Put32At(f, 40, 0xFFFFFB70u); }, false},
-        {"fmt claims past the end", [](auto& f) { Put32At(f, 16, static_cast<std::uint32_t>(f.size())); }, false},
+        {"fmt claims past the end", [](auto& f) { Put32At(f, 16, static_cast<std::uint32_t>(f.size())); },
+         false},
         {"no channels", [](auto& f) { f[22] = 0; }, false},
-        {"256 channels", [](auto& f) { f[22] = 0; f[23] = 1; }, false},
+        {"256 channels",
+         [](auto& f) {
+             f[22] = 0;
+             f[23] = 1;
+         },
+         false},
         {"rate 0", [](auto& f) { Put32At(f, 24, 0); }, false},
         {"rate 4.4 MHz", [](auto& f) { Put32At(f, 24, 4476749); }, false},
-        {"no RIFF header, data claims 4 GB", [](auto& f) { Put32At(f, 40, 0xFFFFFB70u); f.erase(f.begin(), f.begin() + 8); }, false},
+        {"no RIFF header, data claims 4 GB",
+         [](auto& f) {
+             Put32At(f, 40, 0xFFFFFB70u);
+             f.erase(f.begin(), f.begin() + 8);
+         },
+         false},
         {"unpadded odd chunk at the end",
          [](auto& f) {
              const std::uint8_t extra[] = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 1, 2, 3};

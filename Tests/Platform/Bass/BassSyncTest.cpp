@@ -58,7 +58,8 @@ TEST_F(BassTest, NotificationArrivingWhileTheMainThreadIsBusy) {
     HSTREAM stream = file.Create();
     ASSERT_NE(stream, 0u);
     SyncRecorder ends;
-    ASSERT_NE(BASS_ChannelSetSync(stream, BASS_SYNC_END | BASS_SYNC_MIXTIME, 0, &SyncRecorder::Proc, &ends), 0u);
+    ASSERT_NE(BASS_ChannelSetSync(stream, BASS_SYNC_END | BASS_SYNC_MIXTIME, 0, &SyncRecorder::Proc, &ends),
+              0u);
     ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
 
     std::atomic<bool> endSeen{false}, calledMeanwhile{false};
@@ -84,7 +85,9 @@ TEST_F(BassTest, NotificationArrivingWhileTheMainThreadIsBusy) {
 TEST_F(BassTest, SlideEndsWithItsSync) {
     HCHANNEL channel = ChannelOf(LevelsWav({{2000, 1000}}));
     SyncRecorder slides;
-    ASSERT_NE(BASS_ChannelSetSync(channel, BASS_SYNC_SLIDE | BASS_SYNC_MIXTIME, 0, &SyncRecorder::Proc, &slides), 0u);
+    ASSERT_NE(
+        BASS_ChannelSetSync(channel, BASS_SYNC_SLIDE | BASS_SYNC_MIXTIME, 0, &SyncRecorder::Proc, &slides),
+        0u);
     ASSERT_TRUE(BASS_ChannelPlay(channel, TRUE));
     auto start = Clock::now();
     ASSERT_TRUE(BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0.0f, 300));
@@ -162,7 +165,8 @@ TEST_F(BassTest, FadeToTheNextTrack) {
     auto start = Clock::now();
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(BASS_ChannelSlideAttribute(a, BASS_ATTRIB_VOL, 0.0f, 200));
-        ASSERT_NE(BASS_ChannelSetSync(a, BASS_SYNC_SLIDE | BASS_SYNC_MIXTIME, 0, &SyncRecorder::Proc, &syncs), 0u);
+        ASSERT_NE(BASS_ChannelSetSync(a, BASS_SYNC_SLIDE | BASS_SYNC_MIXTIME, 0, &SyncRecorder::Proc, &syncs),
+                  0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(BASS_DeliverSyncs(), 0u);
     }
@@ -187,7 +191,8 @@ TEST_F(BassTest, SyncsOfAFreedChannelAreDropped) {
     ASSERT_TRUE(BASS_ChannelPlay(channel, TRUE));
     ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
     ASSERT_TRUE(WaitFor([&] {
-        return BASS_ChannelIsActive(channel) == BASS_ACTIVE_STOPPED && BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED;
+        return BASS_ChannelIsActive(channel) == BASS_ACTIVE_STOPPED &&
+               BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED;
     }));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_TRUE(BASS_SampleFree(sample));
@@ -204,8 +209,8 @@ TEST_F(BassTest, SetSyncRejectsWhatItCannotDeliver) {
         SYNCPROC* proc;
         int error;
     } cases[] = {
-        {0, &SyncRecorder::Proc, BASS_ERROR_ILLTYPE},           // position
-        {3, &SyncRecorder::Proc, BASS_ERROR_ILLTYPE},           // meta
+        {0, &SyncRecorder::Proc, BASS_ERROR_ILLTYPE},                            // position
+        {3, &SyncRecorder::Proc, BASS_ERROR_ILLTYPE},                            // meta
         {BASS_SYNC_END | 0x80000000u, &SyncRecorder::Proc, BASS_ERROR_ILLTYPE},  // one-time
         {BASS_SYNC_END, nullptr, BASS_ERROR_ILLPARAM},
     };
@@ -216,20 +221,34 @@ TEST_F(BassTest, SetSyncRejectsWhatItCannotDeliver) {
     }
 }
 
-// The fade is heard: full at first, about half way through the slide, silent after it.
+// The fade is heard, on a sample channel and on a stream: full at first, about half way through
+// the slide, silent after it.
 TEST_F(BassDiskTest, SlideIsHeard) {
-    HCHANNEL channel = ChannelOf(LevelsWav({{1500, 16000}}));
-    ASSERT_TRUE(BASS_ChannelPlay(channel, TRUE));
-    ASSERT_TRUE(BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0.0f, 600));
-    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelIsActive(channel) == BASS_ACTIVE_STOPPED; }));
+    std::vector<std::uint8_t> wav = LevelsWav({{1500, 16000}});
+    MemoryFile file(wav);
+    HCHANNEL channel = ChannelOf(wav);
+    HSTREAM stream = file.Create();
+    ASSERT_NE(stream, 0u);
+    for (DWORD handle : {channel, stream}) {
+        ASSERT_TRUE(BASS_ChannelPlay(handle, TRUE));
+        ASSERT_TRUE(BASS_ChannelSlideAttribute(handle, BASS_ATTRIB_VOL, 0.0f, 600));
+        ASSERT_TRUE(WaitFor([&] { return BASS_ChannelIsActive(handle) == BASS_ACTIVE_STOPPED; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a silent gap between the two
+    }
     std::vector<std::int16_t> out = Finish();
-    std::size_t start = FirstSound(out), ms = kRate / 1000;
-    ASSERT_LT(start, out.size() / 2);
-    EXPECT_GT(Level(out, start, 20 * ms), 12000.0);
-    double middle = Level(out, start + 290 * ms, 20 * ms);
-    EXPECT_GT(middle, 4000.0);
-    EXPECT_LT(middle, 12000.0);
-    EXPECT_LT(Level(out, start + 750 * ms, 600 * ms), 50.0);
+    std::size_t ms = kRate / 1000, at = 0;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        std::size_t start =
+            at + FirstSound(std::vector<std::int16_t>(out.begin() + static_cast<long>(at * 2), out.end()));
+        ASSERT_LT(start + 1500 * ms, out.size() / 2);
+        EXPECT_GT(Level(out, start, 20 * ms), 12000.0);
+        double middle = Level(out, start + 290 * ms, 20 * ms);
+        EXPECT_GT(middle, 4000.0);
+        EXPECT_LT(middle, 12000.0);
+        EXPECT_LT(Level(out, start + 750 * ms, 600 * ms), 50.0);
+        at = start + 1500 * ms;
+    }
 }
 
 }  // namespace
