@@ -98,7 +98,8 @@ BOOL BASS_Start();
 
 // Decodes a whole WAV or OGG file from memory (mem must be TRUE; the memory is not used after the
 // call). max (1 to 65535) limits the channels that BASS_SampleGetChannel makes of it; flags must be 0.
-// Data that cannot be decoded gives 0 with BASS_ERROR_FILEFORM.
+// Data that cannot be decoded, holds no sound, or is a WAV file whose header claims more than the
+// file holds (or a format that cannot be converted) gives 0 with BASS_ERROR_FILEFORM.
 HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags);
 // Stops and frees the sample's channels with it.
 BOOL BASS_SampleFree(HSAMPLE handle);
