@@ -204,8 +204,15 @@ void FeedBody(Decoder* d, const std::uint8_t* chunk, std::size_t length) {
         length -= take;
         const std::uint64_t before = Mark(d);
         Advance(d);
-        if (length == 0 && Mark(d) == before && ++idle >= kIdleAttempts) break;
-        if (Mark(d) != before) idle = 0;
+        if (Mark(d) != before || take > 0) {
+            idle = 0;
+            continue;
+        }
+        if (++idle < kIdleAttempts) continue;
+        // A full buffer that libjpeg cannot move on from (a marker longer than
+        // the buffer) would never take the rest of the chunk.
+        if (length > 0) ErrorExit(reinterpret_cast<j_common_ptr>(&d->cinfo));
+        break;
     }
 }
 

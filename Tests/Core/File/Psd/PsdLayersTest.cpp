@@ -402,6 +402,30 @@ TEST(PsdLayers, LayerCountThatCannotBeHeld) {
     EXPECT_EQ(OpenBytes(bytes, doc.out()), file::PSD_ERR_OVERRUN);
 }
 
+// Section lengths are checked against the file before anything is skipped.
+TEST(PsdLayers, SectionsLongerThanTheFileAreRefused) {
+    FixtureImage img = Image(3, 8);
+    img.layers = {ColourLayer(3, 8, 1)};
+    const Bytes good = WritePsd(img);
+    struct Case {
+        const char* what;
+        std::size_t field;
+    };
+    const Case cases[] = {
+        {"colour-mode data", 26},
+        {"image resources", 30},
+        {"layer and mask section", 34},
+        {"layer information", 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = good;
+        bad[c.field] = 0x10;  // 256 MiB
+        DocHolder doc;
+        EXPECT_EQ(OpenBytes(bad, doc.out()), file::PSD_ERR_OVERRUN);
+    }
+}
+
 // A layer whose pixels would take far more memory than such a small file can carry.
 TEST(PsdLayers, PixelsBeyondTheFileBoundAreRefused) {
     FixtureImage img = Image(3, 8);

@@ -336,9 +336,21 @@ TEST(PsdMerged, IndexedColour) {
             for (int i = 0; i < 4; ++i) img.colorModeData.push_back(std::uint8_t(10 + i + plane * 10));
         img.merged = {Bytes{0, 1, 9, 3}};
         img.resources = c.resources;
+        // Layers of an indexed image (Photoshop itself writes none) convert the same way.
+        img.writeLayers = true;
+        FixtureLayer l;
+        l.name = "idx";
+        l.bottom = 2;
+        l.right = 2;
+        l.compression = 1;
+        l.channels = {{0, Bytes{0, 1, 9, 3}}};
+        img.layers = {l, l};
         DocHolder doc;
         ASSERT_EQ(OpenBytes(WritePsd(img), doc.out()), 0);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(doc->mergedPixels[i], c.pixels[i]) << i;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(doc->mergedPixels[i], c.pixels[i]) << i;
+            EXPECT_EQ(doc->layers[1].pixels[i], c.pixels[i]) << i;
+        }
     }
 }
 
