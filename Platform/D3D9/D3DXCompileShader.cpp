@@ -10,6 +10,8 @@
 using namespace d3d9gl;
 
 namespace {
+constexpr UINT kMaxSourceLength = 1u << 20;
+
 HRESULT Fail(const std::string& message, LPD3DXBUFFER* errorMsgs) {
     LogError("D3DXCompileShader: %s", message.c_str());
     if (errorMsgs) *errorMsgs = D3DXBufferImpl::FromText(message);
@@ -32,6 +34,7 @@ HRESULT D3DXCompileShader(LPCSTR srcData, UINT srcDataLen, const D3DXMACRO* defi
     else
         return Fail(std::string("unsupported profile '") + profile + "'", errorMsgs);
     if (include) return Fail("include handlers are not supported", errorMsgs);
+    if (srcDataLen > kMaxSourceLength) return Fail("the shader text is too long", errorMsgs);
     if (flags & (D3DXSHADER_PACKMATRIX_ROWMAJOR | D3DXSHADER_PACKMATRIX_COLUMNMAJOR))
         return Fail("matrix packing flags are not supported", errorMsgs);
 

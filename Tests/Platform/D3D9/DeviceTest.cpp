@@ -179,3 +179,76 @@ TEST_F(DeviceTest, DiscardLocksAndIndexedDrawsKeepEarlierDrawsIntact) {
 }
 }  // namespace
 }  // namespace d3d9test
+
+namespace d3d9test {
+namespace {
+class PrimitiveTest : public D3D9Test {};
+
+TEST_F(PrimitiveTest, EveryPrimitiveTypeDraws) {
+    struct Case {
+        const char* name;
+        D3DPRIMITIVETYPE type;
+        UINT primitives;
+        // Positions before the half-pixel offset; lines and points run through
+        // pixel centres, where both rasterisers agree.
+        std::vector<VertexGeom> vertices;
+        std::vector<std::pair<int, int>> lit;
+        std::vector<std::pair<int, int>> dark;
+    };
+    const D3DCOLOR w = 0xFFFFFFFFu;
+    const Case cases[] = {
+        {"triangle strip",
+         D3DPT_TRIANGLESTRIP,
+         2,
+         {{10, 10, 0, w}, {30, 10, 0, w}, {10, 30, 0, w}, {30, 30, 0, w}},
+         {{11, 11}, {28, 28}},
+         {{31, 20}}},
+        {"triangle fan",
+         D3DPT_TRIANGLEFAN,
+         2,
+         {{10, 10, 0, w}, {30, 10, 0, w}, {30, 30, 0, w}, {10, 30, 0, w}},
+         {{11, 11}, {28, 28}},
+         {{31, 20}}},
+        {"line list",
+         D3DPT_LINELIST,
+         2,
+         {{10, 20.5f, 0, w}, {50, 20.5f, 0, w}, {60.5f, 5, 0, w}, {60.5f, 25, 0, w}},
+         {{10, 20}, {49, 20}, {60, 10}},
+         {{30, 19}, {30, 21}, {61, 10}}},
+        {"line strip",
+         D3DPT_LINESTRIP,
+         2,
+         {{10, 20.5f, 0, w}, {50.5f, 20.5f, 0, w}, {50.5f, 40, 0, w}},
+         {{30, 20}, {50, 30}},
+         {{30, 21}}},
+        {"point list",
+         D3DPT_POINTLIST,
+         2,
+         {{7.5f, 8.5f, 0, w}, {70.5f, 50.5f, 0, w}},
+         {{7, 8}, {70, 50}},
+         {{8, 8}, {7, 9}}},
+    };
+    Program geom = MakeProgram(kGeomVs, kGeomPs);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mDevice->BeginScene();
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        UseProgram(geom, kWidth, kHeight);
+        SetBlendMode(0);
+        void* data = nullptr;
+        ASSERT_EQ(mGeomBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+        auto* v = static_cast<VertexGeom*>(data);
+        for (VertexGeom g : c.vertices) *v++ = {g.x - 0.5f, g.y - 0.5f, g.z, g.diffuse};
+        mGeomBuffer->Unlock();
+        mDevice->SetFVF(kFvfGeom);
+        mDevice->SetStreamSource(0, mGeomBuffer, 0, sizeof(VertexGeom));
+        ASSERT_EQ(mDevice->DrawPrimitive(c.type, 0, c.primitives), D3D_OK);
+        mDevice->EndScene();
+        auto px = ReadBackBuffer();
+        for (auto [x, y] : c.lit) EXPECT_EQ(px[y * kWidth + x], w) << x << "," << y;
+        for (auto [x, y] : c.dark) EXPECT_EQ(px[y * kWidth + x], 0xFF000000u) << x << "," << y;
+    }
+    ReleaseProgram(geom);
+}
+}  // namespace
+}  // namespace d3d9test

@@ -93,6 +93,30 @@ TEST(D3DXCompileShaderTest, FailuresCarryTheCompilerMessage) {
     }
 }
 
+TEST(D3DXCompileShaderTest, EffectFormsAreRewrittenInPlace) {
+    // The sampler block spans lines 3 to 8; the error on line 10 keeps its number.
+    const std::string broken =
+        "// texture inComment; sampler s = sampler_state { };\n"
+        "texture t1;\n"
+        "sampler2D S =\nsampler_state\n{\n\tTexture = <t1>;\n\tMinFilter = POINT;\n};\n"
+        "float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0\n{\n\treturn tex2D(S, uv) +;\n}\n";
+    std::string error;
+    EXPECT_FALSE(Compile(broken, "pixel_shader", "ps_2_0", nullptr, nullptr, &error));
+    EXPECT_NE(error.find("0:11"), std::string::npos) << error;
+
+    // Plain `sampler` declarations and a function taking a sampler still work.
+    const std::string ok =
+        "sampler A;\n/* texture notAConstant; */\nfloat4 get(sampler2D s, float2 uv) { return tex2D(s, uv); "
+        "}\n"
+        "float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0 { return get(A, uv); }\n";
+    ID3DXBuffer* code = nullptr;
+    ID3DXConstantTable* table = nullptr;
+    ASSERT_TRUE(Compile(ok, "pixel_shader", "ps_2_0", &code, &table, &error)) << error;
+    EXPECT_NE(table->GetConstantByName(nullptr, "A"), nullptr);
+    code->Release();
+    table->Release();
+}
+
 TEST(D3DXCompileShaderTest, PackedConstantsGetRegistersAndComponents) {
     const char* text =
         "float4 color2;\nfloat gain;\nfloat bias;\nrow_major float4x4 R;\n"

@@ -1,0 +1,32 @@
+// Shader texts come from the data folder: the HLSL compiler path (effect-form
+// rewriting, glslang, SPIRV-Cross) must fail cleanly on any text.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "Platform/D3D9/D3DX9Shader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 8192) return 0;
+    struct Target {
+        const char* entry;
+        const char* profile;
+    };
+    for (const Target& t : {Target{"vertex_shader", "vs_1_1"}, Target{"pixel_shader", "ps_2_0"}}) {
+        ID3DXBuffer* code = nullptr;
+        ID3DXBuffer* messages = nullptr;
+        ID3DXConstantTable* table = nullptr;
+        D3DXCompileShader(reinterpret_cast<const char*>(data), static_cast<UINT>(size), nullptr, nullptr,
+                          t.entry, t.profile, D3DXSHADER_DEBUG, &code, &messages, &table);
+        if (table) {
+            D3DXCONSTANT_DESC desc;
+            UINT count = 1;
+            D3DXHANDLE h = table->GetConstantByName(nullptr, "Proj");
+            if (h) table->GetConstantDesc(h, &desc, &count);
+            table->Release();
+        }
+        if (code) code->Release();
+        if (messages) messages->Release();
+    }
+    return 0;
+}
