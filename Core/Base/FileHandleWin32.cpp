@@ -13,6 +13,7 @@ LPCWSTR AsWin32(const base::WString& s) { return s.c_str(); }
 FileHandleWin32::~FileHandleWin32() { Close(); }
 
 ZMResultEnum FileHandleWin32::Open(const base::WString& path, int access, int disposition) {
+    if (mHandle != INVALID_HANDLE_VALUE && CloseHandle(mHandle)) mHandle = INVALID_HANDLE_VALUE;
     mPath = path;
     DWORD desired = 0;
     DWORD share = 0;

@@ -21,8 +21,8 @@ public:
     FileHandleWin32& operator=(const FileHandleWin32&) = delete;
     virtual ~FileHandleWin32();
 
-    // Stores the path first; 1 when the file cannot be opened. An open handle
-    // is not closed first: open a closed handle only.
+    // Stores the path first; 1 when the file cannot be opened. A handle that
+    // is still open is closed first rather than left behind.
     ZMResultEnum Open(const base::WString& path, int access, int disposition);
     // 0 and cleared when an open handle was closed; 1 (state kept) otherwise.
     ZMResultEnum Close();

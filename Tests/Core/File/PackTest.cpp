@@ -134,6 +134,10 @@ TEST_F(Pack, EntriesAreServedUnderThePrefix) {
     EXPECT_EQ(file::ReadFile(u"td/config.xml"), "<config/>");
     EXPECT_FALSE(fm->Exists(u"td/Config.xml"));  // names match exactly
     EXPECT_FALSE(fm->Exists(u"td/loose.txt"));   // the pack alone answers under its prefix
+    Put("tdx/a", "x");
+    Put("TD/a", "y");
+    EXPECT_EQ(file::ReadFile(u"tdx/a"), "x");  // only paths that begin with the prefix itself
+    EXPECT_EQ(file::ReadFile(u"TD/a"), "y");
     EXPECT_TRUE(fm->FolderExists(u"td/a"));
     EXPECT_FALSE(fm->FolderExists(u"td/a/d.png"));
 
