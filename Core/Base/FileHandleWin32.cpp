@@ -30,14 +30,22 @@ ZMResultEnum FileHandleWin32::Open(const base::WString& path, int access, int di
             desired = GENERIC_READ | GENERIC_WRITE;
             share = FILE_SHARE_READ | FILE_SHARE_WRITE;
             break;
-        default: break;
+        default:
+            break;
     }
     DWORD creation = 0;
     switch (disposition) {
-        case CREATE_ALWAYS_CODE: creation = CREATE_ALWAYS; break;
-        case CREATE_NEW_CODE: creation = CREATE_NEW; break;
-        case OPEN_EXISTING_CODE: creation = OPEN_EXISTING; break;
-        default: break;
+        case CREATE_ALWAYS_CODE:
+            creation = CREATE_ALWAYS;
+            break;
+        case CREATE_NEW_CODE:
+            creation = CREATE_NEW;
+            break;
+        case OPEN_EXISTING_CODE:
+            creation = OPEN_EXISTING;
+            break;
+        default:
+            break;
     }
     mHandle = CreateFileW(AsWin32(path), desired, share, nullptr, creation, 0, nullptr);
     return mHandle == INVALID_HANDLE_VALUE ? RESULT_FAIL : RESULT_OK;

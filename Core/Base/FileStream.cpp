@@ -10,7 +10,9 @@ std::uint32_t FileStream::GetSize() {
 
 std::uint32_t FileStream::Read(void* buffer, std::uint32_t count) { return mFile.Read(buffer, count); }
 
-std::uint32_t FileStream::Write(const void* buffer, std::uint32_t count) { return mFile.Write(buffer, count); }
+std::uint32_t FileStream::Write(const void* buffer, std::uint32_t count) {
+    return mFile.Write(buffer, count);
+}
 
 std::uint32_t FileStream::Seek(std::int32_t offset, std::int32_t origin) {
     std::uint32_t position = 0;

@@ -28,10 +28,17 @@ std::uint32_t FrameStream::Write(const void* /*buffer*/, std::uint32_t /*count*/
 std::uint32_t FrameStream::Seek(std::int32_t offset, std::int32_t origin) {
     std::int64_t target;
     switch (origin) {
-        case SEEK_FROM_START: target = offset; break;
-        case SEEK_FROM_CURRENT: target = static_cast<std::int64_t>(mPosition) + offset; break;
-        case SEEK_FROM_END: target = static_cast<std::int64_t>(mLength) + offset; break;
-        default: return mPosition;
+        case SEEK_FROM_START:
+            target = offset;
+            break;
+        case SEEK_FROM_CURRENT:
+            target = static_cast<std::int64_t>(mPosition) + offset;
+            break;
+        case SEEK_FROM_END:
+            target = static_cast<std::int64_t>(mLength) + offset;
+            break;
+        default:
+            return mPosition;
     }
     mPosition = static_cast<std::uint32_t>(std::clamp<std::int64_t>(target, 0, mLength));
     return mPosition;

@@ -23,13 +23,14 @@ public:
 #include "Core/Base/LogHtmlTag.h"
 #include "Core/Base/MainLog.h"
 
-#define ZM_LOG_STATEMENT(tag, pattern, ...)                                                                   \
-    ::base::LogBlock(::base::MainLog::GetInstance(), pattern, __FILE__, __DATE__ " " __TIME__,               \
-                     __PRETTY_FUNCTION__, __LINE__)                                                         \
-        .SetTag(tag)                                                                                         \
+#define ZM_LOG_STATEMENT(tag, pattern, ...)                                                    \
+    ::base::LogBlock(::base::MainLog::GetInstance(), pattern, __FILE__, __DATE__ " " __TIME__, \
+                     __PRETTY_FUNCTION__, __LINE__)                                            \
+        .SetTag(tag)                                                                           \
         .Feed(__VA_ARGS__)
 
 // A plain entry (a div with an empty class in the HTML log).
 #define ZM_LOG(pattern, ...) ZM_LOG_STATEMENT(::base::LogHtmlTag(), pattern __VA_OPT__(, ) __VA_ARGS__)
 // An entry in a div of the class "block".
-#define ZM_LOG_BLOCK(pattern, ...) ZM_LOG_STATEMENT(::base::LogHtmlBlockTag(), pattern __VA_OPT__(, ) __VA_ARGS__)
+#define ZM_LOG_BLOCK(pattern, ...) \
+    ZM_LOG_STATEMENT(::base::LogHtmlBlockTag(), pattern __VA_OPT__(, ) __VA_ARGS__)

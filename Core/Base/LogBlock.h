@@ -15,10 +15,10 @@ class MainLog;
 
 class LogBlock {
 public:
-    LogBlock(MainLog* log, const char16_t* pattern, const char* file, const char* timestamp, const char* function,
-             std::int32_t line);
-    LogBlock(MainLog* log, const WString& pattern, const char* file, const char* timestamp, const char* function,
-             std::int32_t line);
+    LogBlock(MainLog* log, const char16_t* pattern, const char* file, const char* timestamp,
+             const char* function, std::int32_t line);
+    LogBlock(MainLog* log, const WString& pattern, const char* file, const char* timestamp,
+             const char* function, std::int32_t line);
     LogBlock(const LogBlock&) = delete;
     LogBlock& operator=(const LogBlock&) = delete;
     // Writes every entry: HTML ones in order, then text ones.
@@ -45,8 +45,8 @@ public:
     std::list<LogBlockEntry>& GetTextEntries() { return mTextEntries; }
 
 private:
-    void Init(MainLog* log, const WString& pattern, const char* file, const char* timestamp, const char* function,
-              std::int32_t line);
+    void Init(MainLog* log, const WString& pattern, const char* file, const char* timestamp,
+              const char* function, std::int32_t line);
 
     std::list<LogBlockEntry> mHtmlEntries;
     std::list<LogBlockEntry> mTextEntries;

@@ -13,8 +13,8 @@ namespace base {
 class LogBlockEntry {
 public:
     // html: the message is escaped for an HTML page before it is written.
-    LogBlockEntry(const WString& pattern, LogOutput* output, bool html, const char* file, const char* timestamp,
-                  const char* function, std::int32_t line);
+    LogBlockEntry(const WString& pattern, LogOutput* output, bool html, const char* file,
+                  const char* timestamp, const char* function, std::int32_t line);
 
     TextFormat<char16_t>& GetFormat() { return mFormat; }
     bool IsHtml() const { return mHtml; }

@@ -26,7 +26,8 @@ void LogUtf8File::Write(const WString& text) {
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const std::uint32_t n = mFile.Write(bytes.data() + done, static_cast<std::uint32_t>(bytes.size() - done));
+        const std::uint32_t n =
+            mFile.Write(bytes.data() + done, static_cast<std::uint32_t>(bytes.size() - done));
         if (n == 0) break;
         done += n;
     }

@@ -19,10 +19,10 @@ ZMResultEnum MainLog::AddHtmlFile(const WString& path) {
     auto* writer = new LogHtmlWriter(file);  // writes the header, which puts the file in place
     if (!file->IsOpen()) {
         delete writer;
-        LogBlock(this, u"%s(0): cannot open the log file\n", __FILE__, __DATE__ " " __TIME__, __PRETTY_FUNCTION__,
-                 __LINE__)
-                .SetTag(LogHtmlTag())
-            % path;
+        LogBlock(this, u"%s(0): cannot open the log file\n", __FILE__, __DATE__ " " __TIME__,
+                 __PRETTY_FUNCTION__, __LINE__)
+                .SetTag(LogHtmlTag()) %
+            path;
         return RESULT_FAIL;
     }
     AddHtmlWriter(writer);

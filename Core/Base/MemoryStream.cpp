@@ -45,10 +45,17 @@ std::uint32_t MemoryStream::Write(const void* buffer, std::uint32_t count) {
 std::uint32_t MemoryStream::Seek(std::int32_t offset, std::int32_t origin) {
     std::int64_t target;
     switch (origin) {
-        case SEEK_FROM_START: target = offset; break;
-        case SEEK_FROM_CURRENT: target = static_cast<std::int64_t>(mPosition) + offset; break;
-        case SEEK_FROM_END: target = static_cast<std::int64_t>(mSize) + offset; break;
-        default: return mPosition;
+        case SEEK_FROM_START:
+            target = offset;
+            break;
+        case SEEK_FROM_CURRENT:
+            target = static_cast<std::int64_t>(mPosition) + offset;
+            break;
+        case SEEK_FROM_END:
+            target = static_cast<std::int64_t>(mSize) + offset;
+            break;
+        default:
+            return mPosition;
     }
     target = std::clamp<std::int64_t>(target, 0, mSize);
     mPosition = static_cast<std::uint32_t>(target);

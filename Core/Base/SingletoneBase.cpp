@@ -99,8 +99,8 @@ void SingletoneBase::SortByDependencies() {
         for (SingletoneBase* needed : r.neededByAll) {
             const std::ptrdiff_t at = PositionOf(e, needed);
             if (at < 0) continue;
-            const bool otherBehind =
-                std::any_of(e.begin() + at + 1, e.end(), [&](SingletoneBase* s) { return !IsNeededByAll(r, s); });
+            const bool otherBehind = std::any_of(e.begin() + at + 1, e.end(),
+                                                 [&](SingletoneBase* s) { return !IsNeededByAll(r, s); });
             if (otherBehind) {
                 e.erase(e.begin() + at);
                 e.push_back(needed);

@@ -106,7 +106,8 @@ Archiver::Archiver(const base::WString& prefix, const base::WString& packPath, C
     : FileContainer(FLAGS_PACK), mParent(parent), mPrefix(prefix), mPackPath(packPath) {
     base::FileStream stream;
     base::WString why = u"cannot be opened";
-    if (stream.Open(packPath, 0, 2) == RESULT_OK && ReadDirectory(&stream, mDirectory, &why) == RESULT_OK) return;
+    if (stream.Open(packPath, 0, 2) == RESULT_OK && ReadDirectory(&stream, mDirectory, &why) == RESULT_OK)
+        return;
     mDirectory.clear();
     ZM_LOG(u"Pack file %s refused (%s): nothing under %s is served from it\n", packPath, why, prefix);
 }
@@ -126,11 +127,13 @@ base::StreamCreator* Archiver::CreateStreamCreator(const base::WString& name) {
                                         it->second.size);
 }
 
-base::WString Archiver::GetRealPath() { return (mParent != nullptr ? mParent->GetRealPath() : u"") + mPrefix; }
+base::WString Archiver::GetRealPath() {
+    return (mParent != nullptr ? mParent->GetRealPath() : u"") + mPrefix;
+}
 
 ZMResultEnum Archiver::DoListFiles(const base::WString& base, const base::WString& folder,
-                                   const base::WString& subPath, bool recursive, std::vector<base::WString>* out,
-                                   bool namesOnly) {
+                                   const base::WString& subPath, bool recursive,
+                                   std::vector<base::WString>* out, bool namesOnly) {
     const base::WString p = folder + subPath;
     for (auto it = mDirectory.lower_bound(p); it != mDirectory.end() && StartsWith(it->first, p); ++it) {
         const base::WString rest = it->first.substr(p.size());
@@ -153,8 +156,8 @@ ZMResultEnum Archiver::DoListFolders(const base::WString& base, const base::WStr
     return RESULT_OK;
 }
 
-bool Archiver::DoExists(const base::WString& name, const char16_t* const* extensions, std::uint32_t extensionCount,
-                        std::uint32_t* outExtensionIndex) {
+bool Archiver::DoExists(const base::WString& name, const char16_t* const* extensions,
+                        std::uint32_t extensionCount, std::uint32_t* outExtensionIndex) {
     if (extensions == nullptr || extensionCount == 0) return mDirectory.count(name) != 0;
     for (std::uint32_t i = 0; i < extensionCount; ++i) {
         if (mDirectory.count(name + extensions[i]) != 0) {

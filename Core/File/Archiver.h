@@ -25,7 +25,8 @@ public:
     // Reads a whole directory from the stream's position. Every count, length,
     // size and offset is checked against the stream before use. On failure 1,
     // the directory left as it was, and the reason in why (when given).
-    static ZMResultEnum ReadDirectory(base::Stream* stream, PackDirectory& directory, base::WString* why = nullptr);
+    static ZMResultEnum ReadDirectory(base::Stream* stream, PackDirectory& directory,
+                                      base::WString* why = nullptr);
     // Writes the directory in name order; 1 at the first short write.
     static ZMResultEnum WriteDirectory(base::Stream* stream, const PackDirectory& directory);
     // Bytes of the written directory: where the first body starts.
@@ -36,8 +37,9 @@ public:
     // The parent's real path followed by the prefix.
     base::WString GetRealPath() override;
 
-    ZMResultEnum DoListFiles(const base::WString& base, const base::WString& folder, const base::WString& subPath,
-                             bool recursive, std::vector<base::WString>* out, bool namesOnly) override;
+    ZMResultEnum DoListFiles(const base::WString& base, const base::WString& folder,
+                             const base::WString& subPath, bool recursive, std::vector<base::WString>* out,
+                             bool namesOnly) override;
     ZMResultEnum DoListFolders(const base::WString& base, const base::WString& folder,
                                const base::WString& subPath, std::vector<base::WString>* out,
                                bool namesOnly) override;

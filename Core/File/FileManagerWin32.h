@@ -13,8 +13,9 @@ public:
     base::Stream* OpenStream(const base::WString& path) override;
     base::StreamCreator* CreateStreamCreator(const base::WString& path) override;
 
-    ZMResultEnum DoListFiles(const base::WString& base, const base::WString& folder, const base::WString& subPath,
-                             bool recursive, std::vector<base::WString>* out, bool namesOnly) override;
+    ZMResultEnum DoListFiles(const base::WString& base, const base::WString& folder,
+                             const base::WString& subPath, bool recursive, std::vector<base::WString>* out,
+                             bool namesOnly) override;
     ZMResultEnum DoListFolders(const base::WString& base, const base::WString& folder,
                                const base::WString& subPath, std::vector<base::WString>* out,
                                bool namesOnly) override;
@@ -23,9 +24,9 @@ public:
     bool DoFolderExists(const base::WString& path) override;
 
 private:
-    ZMResultEnum ListLevel(const base::WString& base, const base::WString& folder, const base::WString& subPath,
-                           bool recursive, bool folders, std::vector<base::WString>* out, bool namesOnly,
-                           int depth);
+    ZMResultEnum ListLevel(const base::WString& base, const base::WString& folder,
+                           const base::WString& subPath, bool recursive, bool folders,
+                           std::vector<base::WString>* out, bool namesOnly, int depth);
 };
 
 }  // namespace file

@@ -5,7 +5,8 @@
 namespace file {
 
 // The per-user folder as a singleton (created on first use, no dependencies).
-class UserDataFileContainer : public UserDataFileContainerWin32, public base::Singletone<UserDataFileContainer> {
+class UserDataFileContainer : public UserDataFileContainerWin32,
+                              public base::Singletone<UserDataFileContainer> {
 public:
     UserDataFileContainer() = default;
 };

@@ -19,14 +19,16 @@ base::StreamCreator* UserDataFileContainerWin32::CreateStreamCreator(const base:
     return new base::FileStreamCreator(mRoot + path);
 }
 
-ZMResultEnum UserDataFileContainerWin32::DoListFiles(const base::WString& base, const base::WString& /*folder*/,
+ZMResultEnum UserDataFileContainerWin32::DoListFiles(const base::WString& base,
+                                                     const base::WString& /*folder*/,
                                                      const base::WString& /*subPath*/, bool recursive,
                                                      std::vector<base::WString>* out, bool namesOnly) {
     FileManager* manager = FileManager::GetInstance();
     return manager != nullptr ? manager->ListFiles(mRoot + base, recursive, out, namesOnly) : RESULT_OK;
 }
 
-ZMResultEnum UserDataFileContainerWin32::DoListFolders(const base::WString& base, const base::WString& /*folder*/,
+ZMResultEnum UserDataFileContainerWin32::DoListFolders(const base::WString& base,
+                                                       const base::WString& /*folder*/,
                                                        const base::WString& /*subPath*/,
                                                        std::vector<base::WString>* out, bool namesOnly) {
     FileManager* manager = FileManager::GetInstance();

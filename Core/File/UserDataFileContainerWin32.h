@@ -16,8 +16,9 @@ public:
     base::Stream* OpenStream(const base::WString& path) override;
     base::StreamCreator* CreateStreamCreator(const base::WString& path) override;
 
-    ZMResultEnum DoListFiles(const base::WString& base, const base::WString& folder, const base::WString& subPath,
-                             bool recursive, std::vector<base::WString>* out, bool namesOnly) override;
+    ZMResultEnum DoListFiles(const base::WString& base, const base::WString& folder,
+                             const base::WString& subPath, bool recursive, std::vector<base::WString>* out,
+                             bool namesOnly) override;
     ZMResultEnum DoListFolders(const base::WString& base, const base::WString& folder,
                                const base::WString& subPath, std::vector<base::WString>* out,
                                bool namesOnly) override;

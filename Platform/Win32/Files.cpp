@@ -122,10 +122,17 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
         flags |= O_PATH;
     }
     switch (creationDisposition) {
-        case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-        case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-        case OPEN_EXISTING: break;
-        case OPEN_ALWAYS: flags |= O_CREAT; break;
+        case CREATE_NEW:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case CREATE_ALWAYS:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case OPEN_EXISTING:
+            break;
+        case OPEN_ALWAYS:
+            flags |= O_CREAT;
+            break;
         case TRUNCATE_EXISTING:
             if (!write) {
                 SetLastError(ERROR_INVALID_PARAMETER);
@@ -133,7 +140,9 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
             }
             flags |= O_TRUNC;
             break;
-        default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_HANDLE_VALUE;
     }
     if ((flags & O_CREAT) != 0 && (flags & O_PATH) != 0) {
         flags &= ~O_PATH;
@@ -230,9 +239,9 @@ DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh,
     }
     std::int64_t distance;
     if (distanceToMoveHigh != nullptr) {
-        distance = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distanceToMoveHigh))
-                                              << 32) |
-                                             static_cast<DWORD>(distanceToMove));
+        distance = static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(static_cast<DWORD>(*distanceToMoveHigh)) << 32) |
+            static_cast<DWORD>(distanceToMove));
     } else {
         distance = distanceToMove;
     }
@@ -245,9 +254,15 @@ DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh,
     const std::int64_t end = st.st_size;
     std::int64_t origin;
     switch (moveMethod) {
-        case FILE_BEGIN: origin = 0; break;
-        case FILE_CURRENT: origin = current; break;
-        case FILE_END: origin = end; break;
+        case FILE_BEGIN:
+            origin = 0;
+            break;
+        case FILE_CURRENT:
+            origin = current;
+            break;
+        case FILE_END:
+            origin = end;
+            break;
         default:
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_SET_FILE_POINTER;
@@ -346,7 +361,8 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
     if ((flags & MOVEFILE_WRITE_THROUGH) != 0) {
         // Make the new name itself durable: sync the folder that holds it.
         const std::size_t slash = to.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
+        const std::string folder =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             ::fsync(fd);

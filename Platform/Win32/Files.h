@@ -62,9 +62,8 @@ using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 
 // A folder opened this way fails with ERROR_ACCESS_DENIED, as on Windows
 // without backup semantics. Security, flags and template are ignored.
-HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                   LPSECURITY_ATTRIBUTES security, DWORD creationDisposition, DWORD flagsAndAttributes,
-                   HANDLE templateFile);
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 // Synchronous only: the overlapped argument must be null. Reads and writes
 // move as many bytes as the file allows (a short count only at the end of a
 // file or on an error).

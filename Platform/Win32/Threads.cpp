@@ -39,8 +39,10 @@ bool ValidPriority(int priority) {
         case THREAD_PRIORITY_NORMAL:
         case THREAD_PRIORITY_ABOVE_NORMAL:
         case THREAD_PRIORITY_HIGHEST:
-        case THREAD_PRIORITY_TIME_CRITICAL: return true;
-        default: return false;
+        case THREAD_PRIORITY_TIME_CRITICAL:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -51,8 +53,8 @@ DWORD GetCurrentThreadId() {
     return gThreadId;
 }
 
-HANDLE CreateThread(SECURITY_ATTRIBUTES* /*security*/, std::size_t /*stackSize*/, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD creationFlags, DWORD* threadId) {
+HANDLE CreateThread(SECURITY_ATTRIBUTES* /*security*/, std::size_t /*stackSize*/,
+                    LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD creationFlags, DWORD* threadId) {
     if (start == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -130,8 +132,9 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
         object->state->changed.wait(lock, done);
         return WAIT_OBJECT_0;
     }
-    return object->state->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), done) ? WAIT_OBJECT_0
-                                                                                                : WAIT_TIMEOUT;
+    return object->state->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), done)
+               ? WAIT_OBJECT_0
+               : WAIT_TIMEOUT;
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {

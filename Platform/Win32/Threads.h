@@ -1,9 +1,9 @@
 #pragma once
 // Threads of our Win32 layer, over std::thread. Priorities are recorded but
 // not applied: normal Linux threads share one scheduling level.
+#include <cstddef>
 #include "Platform/Win32/Errors.h"
 #include "Platform/Win32/Handles.h"
-#include <cstddef>
 
 #include "Platform/Win32/Win32Types.h"
 

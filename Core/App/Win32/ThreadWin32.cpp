@@ -27,12 +27,18 @@ ThreadWin32::~ThreadWin32() {
 
 int ThreadWin32::PriorityLevel(int priority) {
     switch (priority) {
-        case 0: return THREAD_PRIORITY_IDLE;
-        case 1: return THREAD_PRIORITY_BELOW_NORMAL;
-        case 3: return THREAD_PRIORITY_ABOVE_NORMAL;
-        case 4: return THREAD_PRIORITY_HIGHEST;
-        case 5: return THREAD_PRIORITY_TIME_CRITICAL;
-        default: return THREAD_PRIORITY_NORMAL;
+        case 0:
+            return THREAD_PRIORITY_IDLE;
+        case 1:
+            return THREAD_PRIORITY_BELOW_NORMAL;
+        case 3:
+            return THREAD_PRIORITY_ABOVE_NORMAL;
+        case 4:
+            return THREAD_PRIORITY_HIGHEST;
+        case 5:
+            return THREAD_PRIORITY_TIME_CRITICAL;
+        default:
+            return THREAD_PRIORITY_NORMAL;
     }
 }
 

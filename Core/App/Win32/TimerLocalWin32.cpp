@@ -13,7 +13,8 @@ TimerLocalWin32::TimerLocalWin32() {
 float TimerLocalWin32::Step() {
     LARGE_INTEGER now;
     if (!QueryPerformanceCounter(&now)) now.QuadPart = mLast;
-    mLastStep = static_cast<float>(static_cast<double>(now.QuadPart - mLast) / static_cast<double>(mFrequency));
+    mLastStep =
+        static_cast<float>(static_cast<double>(now.QuadPart - mLast) / static_cast<double>(mFrequency));
     mLast = now.QuadPart;
     return mLastStep;
 }

@@ -38,9 +38,11 @@ TEST(ThreadWin32, PriorityLevels) {
         int level;
         int win32;
     } cases[] = {
-        {0, THREAD_PRIORITY_IDLE},          {1, THREAD_PRIORITY_BELOW_NORMAL},   {2, THREAD_PRIORITY_NORMAL},
-        {3, THREAD_PRIORITY_ABOVE_NORMAL},  {4, THREAD_PRIORITY_HIGHEST},        {5, THREAD_PRIORITY_TIME_CRITICAL},
-        {-1, THREAD_PRIORITY_NORMAL},       {6, THREAD_PRIORITY_NORMAL},         {1000, THREAD_PRIORITY_NORMAL},
+        {0, THREAD_PRIORITY_IDLE},      {1, THREAD_PRIORITY_BELOW_NORMAL},
+        {2, THREAD_PRIORITY_NORMAL},    {3, THREAD_PRIORITY_ABOVE_NORMAL},
+        {4, THREAD_PRIORITY_HIGHEST},   {5, THREAD_PRIORITY_TIME_CRITICAL},
+        {-1, THREAD_PRIORITY_NORMAL},   {6, THREAD_PRIORITY_NORMAL},
+        {1000, THREAD_PRIORITY_NORMAL},
     };
     for (const auto& c : cases) EXPECT_EQ(app::ThreadWin32::PriorityLevel(c.level), c.win32) << c.level;
 }
@@ -88,9 +90,7 @@ TEST(CriticalSection, ReentrantForItsOwner) {
     app::CriticalSection lock;
     lock.Enter();
     lock.Enter();
-    {
-        app::ScopedLock again(&lock);
-    }
+    { app::ScopedLock again(&lock); }
     lock.Leave();
     lock.Leave();
     std::atomic<bool> entered{false};

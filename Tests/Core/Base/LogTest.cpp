@@ -67,17 +67,20 @@ TEST(Log, HtmlFileBytesAndDebuggerCopies) {
         log.AddTextWriter(new base::LogTextWriter(new Recorder(&debugger)));
         ASSERT_EQ(log.AddHtmlFile(folder.Wide("log.html")), RESULT_OK);
         LOCAL_LOG(log, u"Max texture Width: %d\n").SetTag(base::LogHtmlTag()) % 2048;
-        LOCAL_LOG(log, u"Trying to Load already loaded resource '%s'.\n").SetTag(base::LogHtmlBlockTag())
-            % base::WString(u"ui/<menu> & \"co\"");
-        LOCAL_LOG(log, u"two tags\n").SetTag(base::LogHtmlTag(u"<p>", u"</p>")).SetTag(base::LogHtmlBlockTag());
-        LOCAL_LOG(log, u"\u0416 %u %s %d\n").SetTag(base::LogHtmlTag()) % 7u;  // fewer arguments than directives
+        LOCAL_LOG(log, u"Trying to Load already loaded resource '%s'.\n").SetTag(base::LogHtmlBlockTag()) %
+            base::WString(u"ui/<menu> & \"co\"");
+        LOCAL_LOG(log, u"two tags\n")
+            .SetTag(base::LogHtmlTag(u"<p>", u"</p>"))
+            .SetTag(base::LogHtmlBlockTag());
+        LOCAL_LOG(log, u"\u0416 %u %s %d\n").SetTag(base::LogHtmlTag()) %
+            7u;  // fewer arguments than directives
         LOCAL_LOG(log, u"extra\n").SetTag(base::LogHtmlTag()) % 1 % base::WString(u"ignored");
         EXPECT_EQ(folder.Read("log.html"), kHeader + "<div class=\"\">Max texture Width: 2048\r\n</div>" +
-                                                "<div class=\"block\">Trying to Load already loaded resource "
-                                                "'ui/&lt;menu&gt; &amp; &quot;co&quot;'.\r\n</div>" +
-                                                "<div class=\"block\">two tags\r\n</div></p>" +
-                                                "<div class=\"\">\xD0\x96 7  %d\r\n</div>" +
-                                                "<div class=\"\">extra\r\n</div>");
+                                               "<div class=\"block\">Trying to Load already loaded resource "
+                                               "'ui/&lt;menu&gt; &amp; &quot;co&quot;'.\r\n</div>" +
+                                               "<div class=\"block\">two tags\r\n</div></p>" +
+                                               "<div class=\"\">\xD0\x96 7  %d\r\n</div>" +
+                                               "<div class=\"\">extra\r\n</div>");
     }
     const std::string file = folder.Read("log.html");
     EXPECT_EQ(file.substr(file.size() - 14), "</body></html>");
@@ -159,7 +162,8 @@ TEST(Log, DebugOutputGoesToStandardError) {
     char buffer[256] = {};
     const ssize_t n = read(pipes[0], buffer, sizeof(buffer));
     close(pipes[0]);
-    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "log initialized\n/tmp/log.html(0): Html log file\nlog terminated\n");
+    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0),
+              "log initialized\n/tmp/log.html(0): Html log file\nlog terminated\n");
 }
 
 namespace {
@@ -198,8 +202,9 @@ TEST(Log, ClosingTagsComeAfterEverySingletonThatLogsAtExit) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
-    EXPECT_EQ(content.str(),
-              kHeader + "<div class=\"\">running\r\n</div><div class=\"\">Chatty down\r\n</div></body></html>");
+    EXPECT_EQ(
+        content.str(),
+        kHeader + "<div class=\"\">running\r\n</div><div class=\"\">Chatty down\r\n</div></body></html>");
     unsetenv("ZM_LOG_EXIT_FOLDER");
     std::system(("rm -rf '" + folder + "'").c_str());
 }

@@ -78,8 +78,9 @@ TEST(MemoryStream, SeekTable) {
         std::int32_t start, offset, origin;
         std::uint32_t expected;
     } cases[] = {
-        {5, -3, 0, 0}, {5, 100, 0, 10}, {5, -2, 2, 8}, {5, 0, 2, 10}, {5, 5, 7, 5},
-        {5, -9, 1, 0}, {5, 3, 1, 8},    {5, 2147483647, 1, 10},   {5, -2147483647 - 1, 2, 0},
+        {5, -3, 0, 0}, {5, 100, 0, 10},        {5, -2, 2, 8},
+        {5, 0, 2, 10}, {5, 5, 7, 5},           {5, -9, 1, 0},
+        {5, 3, 1, 8},  {5, 2147483647, 1, 10}, {5, -2147483647 - 1, 2, 0},
     };
     auto data = Bytes(10);
     for (const Case& c : cases) {
@@ -319,7 +320,7 @@ TEST(FileStream, OpenReadSeekAndClose) {
     char out[8] = {};
     EXPECT_EQ(s.Read(out, 8), 3u);
     EXPECT_EQ(std::string(out, 3), "789");
-    EXPECT_FALSE(s.IsEof());  // never true for a file, also at its end
+    EXPECT_FALSE(s.IsEof());         // never true for a file, also at its end
     EXPECT_EQ(s.Seek(-20, 1), 10u);  // a failed seek keeps the position
     EXPECT_EQ(s.Write("x", 1), 0u);  // opened for reading
     EXPECT_EQ(s.GetHandle().Close(), RESULT_OK);
@@ -337,8 +338,8 @@ TEST(FileStream, AccessAndDispositionCodes) {
         int access, disposition;
         ZMResultEnum expected;
     } cases[] = {
-        {existing, 0, 2, RESULT_OK},   {fresh, 0, 2, RESULT_FAIL},     {existing, 1, 1, RESULT_FAIL},
-        {fresh, 1, 1, RESULT_OK},      {existing, 1, 0, RESULT_OK},    {existing, 2, 2, RESULT_OK},
+        {existing, 0, 2, RESULT_OK},   {fresh, 0, 2, RESULT_FAIL},       {existing, 1, 1, RESULT_FAIL},
+        {fresh, 1, 1, RESULT_OK},      {existing, 1, 0, RESULT_OK},      {existing, 2, 2, RESULT_OK},
         {existing, 0, 9, RESULT_FAIL}, {folder.path, 0, 2, RESULT_FAIL},
     };
     for (const Case& c : cases) {

@@ -92,7 +92,9 @@ TEST(Task, OrderOfStartUpdateSpliceAndFinish) {
              };
              return p;
          },
-         {{"P< P~", RESULT_OK}, {"X< X~ P~", RESULT_OK}, {"X~ A< A~ P~", RESULT_OK},
+         {{"P< P~", RESULT_OK},
+          {"X< X~ P~", RESULT_OK},
+          {"X~ A< A~ P~", RESULT_OK},
           {"X~ A~ B< B~ P~", RESULT_OK}}},
         {"auto-finish without children finishes after its first update",
          [](Journal& j, auto& keep) { return keep.emplace_back(new Probe(&j, 'P', false, true)).get(); },
@@ -150,7 +152,10 @@ TEST(Task, OrderOfStartUpdateSpliceAndFinish) {
              };
              return p;
          },
-         {{"P< P~", RESULT_OK}, {"A< A~ P~", RESULT_OK}, {"B< B~ A~ P~", RESULT_OK}, {"B~ B! A~ P~", RESULT_OK},
+         {{"P< P~", RESULT_OK},
+          {"A< A~ P~", RESULT_OK},
+          {"B< B~ A~ P~", RESULT_OK},
+          {"B~ B! A~ P~", RESULT_OK},
           {"P~", RESULT_OK}}},
         {"dropped children are deleted only when flagged",
          [](Journal& j, auto& keep) {

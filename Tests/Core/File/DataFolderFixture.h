@@ -50,7 +50,8 @@ inline std::string PackBytes(const std::vector<std::pair<base::WString, std::str
     EXPECT_EQ(file::Archiver::WriteDirectory(&stream, directory), RESULT_OK);
     for (const auto& [name, entry] : directory) {
         for (const auto& [n, bytes] : files) {
-            if (n == name && !bytes.empty()) stream.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            if (n == name && !bytes.empty())
+                stream.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         }
     }
     return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());

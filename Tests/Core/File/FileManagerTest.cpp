@@ -25,7 +25,8 @@ std::string ReadAll(file::FileInfo* info) {
     std::unique_ptr<base::Stream> stream(info->GetOwner()->OpenStream(info->GetPath()));
     if (!stream) return "<no stream>";
     std::string bytes(stream->GetSize(), '\0');
-    if (stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size()) return "<short>";
+    if (stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size())
+        return "<short>";
     return bytes;
 }
 
@@ -157,12 +158,9 @@ TEST_F(Files, ReadFileAndReadTextFile) {
         std::string file;
         std::string text;
     } cases[] = {
-        {u"missing.txt", "", ""},
-        {u"abzcd.bin", "ab", "ab"},
-        {u"bom.txt", "\xEF\xBB\xBF", ""},
-        {u"bomtext.txt", "\xEF\xBB\xBFtext", "text"},
-        {u"two.txt", "hi", "hi"},
-        {u"plain.txt", "plain text", "plain text"},
+        {u"missing.txt", "", ""},         {u"abzcd.bin", "ab", "ab"},
+        {u"bom.txt", "\xEF\xBB\xBF", ""}, {u"bomtext.txt", "\xEF\xBB\xBFtext", "text"},
+        {u"two.txt", "hi", "hi"},         {u"plain.txt", "plain text", "plain text"},
         {u"empty.txt", "", ""},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ TEST(PackDirectory, WorkedExampleSizesAndBytes) {
 
     // Two loose files, a.txt (3 bytes) and sub/b.txt (5 bytes), packed.
     const std::string pack = PackBytes({{u"sub/b.txt", "hello"}, {u"a.txt", "abc"}});
-    const std::string expected = kHead + U32(2) + Entry("a.txt", 3, 76) + Entry("sub/b.txt", 5, 79) + "abc" + "hello";
+    const std::string expected =
+        kHead + U32(2) + Entry("a.txt", 3, 76) + Entry("sub/b.txt", 5, 79) + "abc" + "hello";
     EXPECT_EQ(pack.size(), 84u);
     EXPECT_EQ(pack, expected);
 
@@ -65,7 +66,8 @@ TEST(PackDirectory, WorkedExampleSizesAndBytes) {
 }
 
 TEST(PackDirectory, DamagedDirectoriesAreRefusedWhole) {
-    const std::string four = Entry("a", 1, 200) + Entry("b", 1, 200) + Entry("c", 1, 200) + Entry("d", 1, 200);
+    const std::string four =
+        Entry("a", 1, 200) + Entry("b", 1, 200) + Entry("c", 1, 200) + Entry("d", 1, 200);
     const std::string body(300, 'x');
     struct Case {
         const char* name;
@@ -108,7 +110,8 @@ TEST_F(Pack, DamagedPackIsRefusedWithALoggedErrorAndHidesItsPrefix) {
          "truncated directory entry"},
         {"duplicate", kHead + U32(2) + Entry("config.xml", 1, 60) + Entry("config.xml", 1, 60) + "xx",
          "entry name given twice"},
-        {"past the end", kHead + U32(1) + Entry("config.xml", 1000, 14), "entry bytes past the end of the file"},
+        {"past the end", kHead + U32(1) + Entry("config.xml", 1000, 14),
+         "entry bytes past the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,8 +128,11 @@ TEST_F(Pack, DamagedPackIsRefusedWithALoggedErrorAndHidesItsPrefix) {
 }
 
 TEST_F(Pack, EntriesAreServedUnderThePrefix) {
-    Put("data.dat", PackBytes({{u"a/b/c.png", "cpng"}, {u"a/d.png", "dpng"}, {u"e.png", "epng"},
-                               {u"config.xml", "<config/>"}, {u"empty.txt", ""}}));
+    Put("data.dat", PackBytes({{u"a/b/c.png", "cpng"},
+                               {u"a/d.png", "dpng"},
+                               {u"e.png", "epng"},
+                               {u"config.xml", "<config/>"},
+                               {u"empty.txt", ""}}));
     Put("td/loose.txt", "loose");
     file::FileManager* fm = file::FileManager::GetInstance();
     fm->Mount(u"td/", u"data.dat");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/Folders.h"
@@ -150,5 +150,8 @@ TEST(Win32Debug, OutputGoesToStandardError) {
     char buffer[64] = {};
     const ssize_t n = read(pipes[0], buffer, sizeof(buffer));
     close(pipes[0]);
-    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "log initialized\n\xD0\xB6" "a\xEF\xBF\xBD" "b!");
+    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0),
+              "log initialized\n\xD0\xB6"
+              "a\xEF\xBF\xBD"
+              "b!");
 }
