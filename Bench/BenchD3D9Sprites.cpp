@@ -1,7 +1,8 @@
 // 10 000 alpha-blended 32x32 sprites from one atlas per frame, in a 1024x768
 // window: through the Direct3D 9 layer as the engine drives it (one discard
 // lock of the vertex cache per frame, indexed triangle-list batches of 1024
-// sprites, Present), with and without the z test, and through SDL2's own
+// sprites, Present), with and without the z test, in a window with and
+// without a depth buffer of its own, and through SDL2's own
 // batched OpenGL renderer as the reference. Prints the layer's time per frame
 // as a ratio of the reference's.
 #include <SDL2/SDL.h>
@@ -73,15 +74,17 @@ const char kPs[] =
     "void pixel_shader(PS_INPUT Input, out float4 vColorOut: COLOR0)\n"
     "{\n\tvColorOut = Input.Color*tex2D(TextureSampler, Input.TuTv);\n}";
 
-SDL_Window* MakeWindow(bool forD3D) {
+// Without the layer's attributes a window gets SDL's default depth buffer.
+SDL_Window* MakeWindow(bool withoutDepth) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (forD3D) D3D9PrepareWindowAttributes();
+    SDL_GL_ResetAttributes();
+    if (withoutDepth) D3D9PrepareWindowAttributes();
     return SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
 }
 
 void BM_D3D9Sprites(benchmark::State& state) {
     const bool depth = state.range(0) != 0;
-    SDL_Window* window = MakeWindow(true);
+    SDL_Window* window = MakeWindow(state.range(1) == 0);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = kWidth;
@@ -194,7 +197,13 @@ void BM_D3D9Sprites(benchmark::State& state) {
     d3d->Release();
     SDL_DestroyWindow(window);
 }
-BENCHMARK(BM_D3D9Sprites)->Arg(0)->Arg(1)->ArgName("depth")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_D3D9Sprites)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->ArgNames({"z", "window_depth"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Sdl2RendererSprites(benchmark::State& state) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");

@@ -1,7 +1,8 @@
 #pragma once
-// How the layer finds the SDL window behind a window handle. The window layer
-// registers a finder; without one, a handle made by D3D9HandleFromSdlWindow
-// (an SDL window id) is understood. Windows the layer draws into must be
+// How the layer finds the SDL window behind a window handle: a registered
+// finder, else the window layer's own windows (win32::GetSdlWindow), else a
+// handle made by D3D9HandleFromSdlWindow (an SDL window id, for windows made
+// with SDL directly). Windows the layer draws into must be
 // created with SDL_WINDOW_OPENGL after D3D9PrepareWindowAttributes, so that
 // their default framebuffer carries no depth buffer (depth is made only when
 // the z test is on).

@@ -12,6 +12,7 @@
 #include "Platform/D3D9/D3D9Window.h"
 #include "Platform/D3D9/GlCaps.h"
 #include "Platform/D3D9/GlDevice.h"
+#include "Platform/Win32/SdlWindow.h"
 
 namespace d3d9gl {
 namespace {
@@ -191,6 +192,7 @@ HWND D3D9HandleFromSdlWindow(SDL_Window* window) {
 
 SDL_Window* D3D9FindSdlWindow(HWND hwnd) {
     if (gFinder) return gFinder(hwnd);
+    if (SDL_Window* window = win32::GetSdlWindow(hwnd)) return window;
     const auto id = reinterpret_cast<std::uintptr_t>(hwnd);
     if (id == 0 || id > 0xFFFFFFFFu) return nullptr;
     return SDL_GetWindowFromID(static_cast<Uint32>(id));
