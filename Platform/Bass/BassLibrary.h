@@ -147,8 +147,9 @@ int Fail(int code, const char* function = nullptr, const std::string& why = {});
 
 int MixVolume(float volume);
 
-// False for a WAV file one of whose chunks claims more bytes than the file holds, or whose format
-// SDL cannot convert (channels 1 to 8, rate 1 to 384000); true otherwise, other formats included.
-bool WavFitsLimits(const std::uint8_t* data, std::size_t size);
+// Why a sound file is not handed to SDL_mixer, or null: it must be OGG or WAV, and a WAV file's
+// chunks must fit in the file and its format be one SDL can convert (1 to 8 channels, a rate of
+// 1 to 384000).
+const char* SoundFileProblem(const std::uint8_t* data, std::size_t size);
 
 }  // namespace bass

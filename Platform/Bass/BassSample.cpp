@@ -22,8 +22,8 @@ HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, 
     // Decoded outside our lock: a long file must not hold up the slides. SDL_mixer copies what it
     // decodes, so the caller may free the memory as soon as this returns.
     const auto* start = static_cast<const std::uint8_t*>(file) + offset;
-    if (!bass::WavFitsLimits(start, length))
-        return Fail(BASS_ERROR_FILEFORM, "BASS_SampleLoad", "WAV header out of bounds or unplayable");
+    if (const char* problem = bass::SoundFileProblem(start, length))
+        return Fail(BASS_ERROR_FILEFORM, "BASS_SampleLoad", problem);
     // We close the reader ourselves: SDL_mixer 2.6 leaks it when a file that is neither WAV nor
     // AIFF/VOC fails to decode.
     SDL_RWops* rw = SDL_RWFromConstMem(start, static_cast<int>(length));

@@ -78,8 +78,8 @@ HSTREAM BASS_StreamCreateFileUser(DWORD system, DWORD flags, const BASS_FILEPROC
     if (int code = ReadWholeFile(*procs, user, data); code != BASS_OK)
         return FailClosing(code, procs->close, user);
 
-    if (!bass::WavFitsLimits(data.data(), data.size())) {
-        Fail(BASS_ERROR_FILEFORM, "BASS_StreamCreateFileUser", "WAV header out of bounds or unplayable");
+    if (const char* problem = bass::SoundFileProblem(data.data(), data.size())) {
+        Fail(BASS_ERROR_FILEFORM, "BASS_StreamCreateFileUser", problem);
         return FailClosing(BASS_ERROR_FILEFORM, procs->close, user);
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));

@@ -41,6 +41,47 @@ void Put32At(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// A valid AIFF file, which SDL_mixer itself would play: 100 ms of stereo silence at 44100 Hz.
+std::vector<std::uint8_t> Aiff() {
+    std::vector<std::uint8_t> f;
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) f.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    auto be = [&](std::uint32_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const std::uint32_t frames = 4410, data = frames * 4;
+    tag("FORM");
+    be(4 + 26 + 16 + data, 4);
+    tag("AIFF");
+    tag("COMM");
+    be(18, 4);
+    be(2, 2);
+    be(frames, 4);
+    be(16, 2);
+    const std::uint8_t rate[] = {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};  // 44100 as an 80-bit float
+    for (std::uint8_t b : rate) f.push_back(b);
+    tag("SSND");
+    be(8 + data, 4);
+    be(0, 4);
+    be(0, 4);
+    f.resize(f.size() + data, 0);
+    return f;
+}
+
+// Only OGG and WAV reach the decoders; other formats SDL_mixer knows are refused.
+TEST_F(BassTest, OnlyOggAndWav) {
+    std::vector<std::uint8_t> flac = {'f', 'L', 'a', 'C', 0, 0, 0, 0x22};
+    flac.resize(400, 0x24);
+    for (const auto& file : {Aiff(), flac}) {
+        EXPECT_EQ(Load(file), 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+        MemoryFile stream(file);
+        EXPECT_EQ(stream.Create(), 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    }
+}
+
 // WAV headers that claim more than the file holds, or a format nothing can convert, fail as
 // samples and as streams; an unpadded odd chunk at the very end is fine.
 TEST_F(BassTest, DamagedWavHeaders) {
