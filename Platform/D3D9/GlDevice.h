@@ -146,6 +146,7 @@ private:
 
     // Drawing (GlDeviceDraw.cpp).
     HRESULT PrepareDraw(bool indexed);
+    bool VerticesFit(UINT first, UINT count) const;
     Program* FindProgram();
     void ApplyVertexLayout();
     void UploadConstants(Program& p);

@@ -265,6 +265,21 @@ void GlDevice::ApplyVertexLayout() {
     mGl.enabledAttribs = enabled;
 }
 
+// GL reads whatever lies past a buffer's end; a draw must stay inside.
+bool GlDevice::VerticesFit(UINT first, UINT count) const {
+    int n = 0;
+    Element elements[16];
+    const UINT stride = mStreamStride ? mStreamStride : FvfElements(mFvf, elements, &n);
+    const std::uint64_t end =
+        static_cast<std::uint64_t>(mStreamOffset) + (static_cast<std::uint64_t>(first) + count) * stride;
+    if (end > mStream->Length()) {
+        LogError("draw of vertices %u+%u outside a vertex buffer of %u bytes", first, count,
+                 mStream->Length());
+        return false;
+    }
+    return true;
+}
+
 // S_FALSE: nothing to draw (the device is lost).
 HRESULT GlDevice::PrepareDraw(bool indexed) {
     if (mLost != LostState::Ok) return S_FALSE;
@@ -315,6 +330,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     if (primitiveCount == 0) return D3D_OK;
     HRESULT hr = PrepareDraw(false);
     if (hr != D3D_OK) return FAILED(hr) ? hr : D3D_OK;
+    if (!VerticesFit(startVertex, static_cast<UINT>(vertices))) return D3DERR_INVALIDCALL;
     glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
     return D3D_OK;
 }
@@ -330,6 +346,13 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
     if (primitiveCount == 0) return D3D_OK;
     HRESULT hr = PrepareDraw(true);
     if (hr != D3D_OK) return FAILED(hr) ? hr : D3D_OK;
+    const std::uint64_t indexEnd =
+        (static_cast<std::uint64_t>(startIndex) + static_cast<UINT>(indices)) * mIndices->IndexSize();
+    if (indexEnd > mIndices->Length() || baseVertexIndex < 0 ||
+        !VerticesFit(static_cast<UINT>(baseVertexIndex) + minVertexIndex, numVertices)) {
+        LogError("DrawIndexedPrimitive: indices or vertex range outside their buffers");
+        return D3DERR_INVALIDCALL;
+    }
     const auto* offset =
         reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * mIndices->IndexSize());
     if (numVertices > 0)

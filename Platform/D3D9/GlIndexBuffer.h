@@ -19,6 +19,7 @@ public:
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
     GLuint Id() const { return mStorage->Id(); }
+    UINT Length() const { return mStorage->Length(); }
     GLenum GlType() const { return mFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
     UINT IndexSize() const { return mFormat == D3DFMT_INDEX32 ? 4 : 2; }
 

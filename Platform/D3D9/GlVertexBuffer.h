@@ -19,6 +19,7 @@ public:
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
     GLuint Id() const { return mStorage->Id(); }
+    UINT Length() const { return mStorage->Length(); }
 
 private:
     ~GlVertexBuffer() override;

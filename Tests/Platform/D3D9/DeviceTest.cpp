@@ -111,6 +111,22 @@ TEST_F(DeviceTest, CapsAndFormatsReportWhatTheLayerSupports) {
     mDevice->SetFVF(kFvfGeom);
     mDevice->SetStreamSource(0, mGeomBuffer, 0, sizeof(VertexGeom));
     EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);  // no fixed function
+    // Nor draws past the end of their buffers.
+    Program geom = MakeProgram(kGeomVs, kGeomPs);
+    UseProgram(geom, kWidth, kHeight);
+    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 4096 - 3, 1), D3D_OK);
+    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 4096 - 2, 1), D3DERR_INVALIDCALL);
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(
+        mDevice->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+        D3D_OK);
+    mDevice->SetIndices(ib);
+    EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 1, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4095, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    mDevice->SetIndices(nullptr);
+    ib->Release();
+    ReleaseProgram(geom);
 }
 
 TEST_F(DeviceTest, DiscardLocksAndIndexedDrawsKeepEarlierDrawsIntact) {
