@@ -18,8 +18,8 @@
 #include <string>
 
 #include "Platform/Win32/PathText.h"
-#include "Platform/Win32/Windows.h"
 #include "Platform/Win32/WindowSystem.h"
+#include "Platform/Win32/Windows.h"
 
 namespace win32 {
 
@@ -168,7 +168,8 @@ void PollInstanceRequests() {
             }
             // Only this user's programs may ask, and only to bring the window back.
             if (!sameUser || n != static_cast<ssize_t>(sizeof payload)) continue;
-            if (payload == SW_RESTORE || payload == SW_SHOW || payload == SW_SHOWNORMAL) ApplyRemoteShow(*w, payload);
+            if (payload == SW_RESTORE || payload == SW_SHOW || payload == SW_SHOWNORMAL)
+                ApplyRemoteShow(*w, payload);
         }
     }
 }

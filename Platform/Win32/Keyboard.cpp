@@ -19,31 +19,56 @@ struct ScanRow {
 };
 
 const ScanRow kRows[] = {
-    {SDL_SCANCODE_RETURN, VK_RETURN, false},     {SDL_SCANCODE_ESCAPE, VK_ESCAPE, false},
-    {SDL_SCANCODE_BACKSPACE, VK_BACK, false},    {SDL_SCANCODE_TAB, VK_TAB, false},
-    {SDL_SCANCODE_SPACE, VK_SPACE, false},       {SDL_SCANCODE_MINUS, VK_OEM_MINUS, false},
-    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS, false},   {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4, false},
-    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6, false}, {SDL_SCANCODE_BACKSLASH, VK_OEM_5, false},
-    {SDL_SCANCODE_NONUSHASH, VK_OEM_5, false},   {SDL_SCANCODE_SEMICOLON, VK_OEM_1, false},
-    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7, false},  {SDL_SCANCODE_GRAVE, VK_OEM_3, false},
-    {SDL_SCANCODE_COMMA, VK_OEM_COMMA, false},   {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD, false},
-    {SDL_SCANCODE_SLASH, VK_OEM_2, false},       {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, false},
-    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL, false},  {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, true},
-    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL, false}, {SDL_SCANCODE_PAUSE, VK_PAUSE, false},
-    {SDL_SCANCODE_INSERT, VK_INSERT, true},      {SDL_SCANCODE_HOME, VK_HOME, true},
-    {SDL_SCANCODE_PAGEUP, VK_PRIOR, true},       {SDL_SCANCODE_DELETE, VK_DELETE, true},
-    {SDL_SCANCODE_END, VK_END, true},            {SDL_SCANCODE_PAGEDOWN, VK_NEXT, true},
-    {SDL_SCANCODE_RIGHT, VK_RIGHT, true},        {SDL_SCANCODE_LEFT, VK_LEFT, true},
-    {SDL_SCANCODE_DOWN, VK_DOWN, true},          {SDL_SCANCODE_UP, VK_UP, true},
-    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, true}, {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, true},
-    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY, false}, {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, false},
-    {SDL_SCANCODE_KP_PLUS, VK_ADD, false},       {SDL_SCANCODE_KP_ENTER, VK_RETURN, true},
-    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, false}, {SDL_SCANCODE_KP_0, VK_NUMPAD0, false},
-    {SDL_SCANCODE_APPLICATION, VK_APPS, true},   {SDL_SCANCODE_HELP, VK_HELP, false},
-    {SDL_SCANCODE_CLEAR, VK_CLEAR, false},       {SDL_SCANCODE_KP_CLEAR, VK_CLEAR, false},
-    {SDL_SCANCODE_LCTRL, VK_CONTROL, false},     {SDL_SCANCODE_RCTRL, VK_CONTROL, true},
-    {SDL_SCANCODE_LALT, VK_MENU, false},         {SDL_SCANCODE_RALT, VK_MENU, true},
-    {SDL_SCANCODE_LGUI, VK_LWIN, true},          {SDL_SCANCODE_RGUI, VK_RWIN, true},
+    {SDL_SCANCODE_RETURN, VK_RETURN, false},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE, false},
+    {SDL_SCANCODE_BACKSPACE, VK_BACK, false},
+    {SDL_SCANCODE_TAB, VK_TAB, false},
+    {SDL_SCANCODE_SPACE, VK_SPACE, false},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS, false},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS, false},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4, false},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6, false},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5, false},
+    {SDL_SCANCODE_NONUSHASH, VK_OEM_5, false},
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1, false},
+    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7, false},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3, false},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA, false},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD, false},
+    {SDL_SCANCODE_SLASH, VK_OEM_2, false},
+    {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, false},
+    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL, false},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, true},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL, false},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE, false},
+    {SDL_SCANCODE_INSERT, VK_INSERT, true},
+    {SDL_SCANCODE_HOME, VK_HOME, true},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR, true},
+    {SDL_SCANCODE_DELETE, VK_DELETE, true},
+    {SDL_SCANCODE_END, VK_END, true},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT, true},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT, true},
+    {SDL_SCANCODE_LEFT, VK_LEFT, true},
+    {SDL_SCANCODE_DOWN, VK_DOWN, true},
+    {SDL_SCANCODE_UP, VK_UP, true},
+    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, true},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, true},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY, false},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, false},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD, false},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN, true},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, false},
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0, false},
+    {SDL_SCANCODE_APPLICATION, VK_APPS, true},
+    {SDL_SCANCODE_HELP, VK_HELP, false},
+    {SDL_SCANCODE_CLEAR, VK_CLEAR, false},
+    {SDL_SCANCODE_KP_CLEAR, VK_CLEAR, false},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL, false},
+    {SDL_SCANCODE_RCTRL, VK_CONTROL, true},
+    {SDL_SCANCODE_LALT, VK_MENU, false},
+    {SDL_SCANCODE_RALT, VK_MENU, true},
+    {SDL_SCANCODE_LGUI, VK_LWIN, true},
+    {SDL_SCANCODE_RGUI, VK_RWIN, true},
 };
 
 bool IsToggle(int vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
@@ -67,15 +92,30 @@ void NoteKey(BYTE* k, int vk, LPARAM lParam, bool down) {
     int scan = static_cast<int>((lParam >> 16) & 0xFF);
     bool ext = (lParam & kExtended) != 0;
     switch (vk) {
-        case VK_SHIFT: SetModifier(k, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, scan == 0x36, down); break;
-        case VK_CONTROL: SetModifier(k, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, ext, down); break;
-        case VK_MENU: SetModifier(k, VK_MENU, VK_LMENU, VK_RMENU, ext, down); break;
-        case VK_LSHIFT: case VK_RSHIFT: SetModifier(k, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, vk == VK_RSHIFT, down); break;
-        case VK_LCONTROL: case VK_RCONTROL:
+        case VK_SHIFT:
+            SetModifier(k, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, scan == 0x36, down);
+            break;
+        case VK_CONTROL:
+            SetModifier(k, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, ext, down);
+            break;
+        case VK_MENU:
+            SetModifier(k, VK_MENU, VK_LMENU, VK_RMENU, ext, down);
+            break;
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+            SetModifier(k, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, vk == VK_RSHIFT, down);
+            break;
+        case VK_LCONTROL:
+        case VK_RCONTROL:
             SetModifier(k, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, vk == VK_RCONTROL, down);
             break;
-        case VK_LMENU: case VK_RMENU: SetModifier(k, VK_MENU, VK_LMENU, VK_RMENU, vk == VK_RMENU, down); break;
-        default: SetDown(k, vk & 0xFF, down); break;
+        case VK_LMENU:
+        case VK_RMENU:
+            SetModifier(k, VK_MENU, VK_LMENU, VK_RMENU, vk == VK_RMENU, down);
+            break;
+        default:
+            SetDown(k, vk & 0xFF, down);
+            break;
     }
 }
 
@@ -93,36 +133,60 @@ int UsLayoutUnit(UINT vk, const BYTE* k) {
     if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<int>(vk);
     if (vk >= 0x60 && vk <= 0x69) return static_cast<int>('0' + vk - 0x60);
     switch (vk) {
-        case VK_SPACE: return ' ';
-        case VK_MULTIPLY: return '*';
-        case VK_ADD: return '+';
-        case VK_SUBTRACT: return '-';
-        case VK_DECIMAL: return '.';
-        case VK_DIVIDE: return '/';
-        case VK_OEM_1: return shift ? ':' : ';';
-        case VK_OEM_PLUS: return shift ? '+' : '=';
-        case VK_OEM_COMMA: return shift ? '<' : ',';
-        case VK_OEM_MINUS: return shift ? '_' : '-';
-        case VK_OEM_PERIOD: return shift ? '>' : '.';
-        case VK_OEM_2: return shift ? '?' : '/';
-        case VK_OEM_3: return shift ? '~' : '`';
-        case VK_OEM_4: return shift ? '{' : '[';
-        case VK_OEM_5: return shift ? '|' : '\\';
-        case VK_OEM_6: return shift ? '}' : ']';
-        case VK_OEM_7: return shift ? '"' : '\'';
-        default: return 0;
+        case VK_SPACE:
+            return ' ';
+        case VK_MULTIPLY:
+            return '*';
+        case VK_ADD:
+            return '+';
+        case VK_SUBTRACT:
+            return '-';
+        case VK_DECIMAL:
+            return '.';
+        case VK_DIVIDE:
+            return '/';
+        case VK_OEM_1:
+            return shift ? ':' : ';';
+        case VK_OEM_PLUS:
+            return shift ? '+' : '=';
+        case VK_OEM_COMMA:
+            return shift ? '<' : ',';
+        case VK_OEM_MINUS:
+            return shift ? '_' : '-';
+        case VK_OEM_PERIOD:
+            return shift ? '>' : '.';
+        case VK_OEM_2:
+            return shift ? '?' : '/';
+        case VK_OEM_3:
+            return shift ? '~' : '`';
+        case VK_OEM_4:
+            return shift ? '{' : '[';
+        case VK_OEM_5:
+            return shift ? '|' : '\\';
+        case VK_OEM_6:
+            return shift ? '}' : ']';
+        case VK_OEM_7:
+            return shift ? '"' : '\'';
+        default:
+            return 0;
     }
 }
 
 int ControlUnit(UINT vk, const BYTE* k) {
     switch (vk) {
-        case VK_BACK: return 8;
-        case VK_TAB: return 9;
-        case VK_RETURN: return 13;
-        case VK_ESCAPE: return 27;
-        default: break;
+        case VK_BACK:
+            return 8;
+        case VK_TAB:
+            return 9;
+        case VK_RETURN:
+            return 13;
+        case VK_ESCAPE:
+            return 27;
+        default:
+            break;
     }
-    if (vk >= 'A' && vk <= 'Z' && (k[VK_CONTROL] & 0x80) && !(k[VK_MENU] & 0x80)) return static_cast<int>(vk - 'A' + 1);
+    if (vk >= 'A' && vk <= 'Z' && (k[VK_CONTROL] & 0x80) && !(k[VK_MENU] & 0x80))
+        return static_cast<int>(vk - 'A' + 1);
     return 0;
 }
 
@@ -176,13 +240,29 @@ void NoteKeyState(BYTE* k, const MSG& msg) {
         case WM_SYSKEYUP:
             NoteKey(k, static_cast<int>(msg.wParam & 0xFF), msg.lParam, false);
             break;
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: SetDown(k, VK_LBUTTON, true); break;
-        case WM_LBUTTONUP: SetDown(k, VK_LBUTTON, false); break;
-        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: SetDown(k, VK_RBUTTON, true); break;
-        case WM_RBUTTONUP: SetDown(k, VK_RBUTTON, false); break;
-        case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: SetDown(k, VK_MBUTTON, true); break;
-        case WM_MBUTTONUP: SetDown(k, VK_MBUTTON, false); break;
-        default: break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            SetDown(k, VK_LBUTTON, true);
+            break;
+        case WM_LBUTTONUP:
+            SetDown(k, VK_LBUTTON, false);
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            SetDown(k, VK_RBUTTON, true);
+            break;
+        case WM_RBUTTONUP:
+            SetDown(k, VK_RBUTTON, false);
+            break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            SetDown(k, VK_MBUTTON, true);
+            break;
+        case WM_MBUTTONUP:
+            SetDown(k, VK_MBUTTON, false);
+            break;
+        default:
+            break;
     }
 }
 

@@ -78,4 +78,5 @@ SHORT GetKeyState(int virtualKey);
 // Escape and Ctrl+letter, and for messages posted by the program itself the keys
 // of a US layout under the given state. Returns the number of units the key
 // types (0 for none), writing as many as fit.
-int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, LPWSTR buffer, int bufferSize, UINT flags);
+int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, LPWSTR buffer, int bufferSize,
+              UINT flags);

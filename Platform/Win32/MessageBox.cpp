@@ -21,8 +21,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     win32::WideToUtf8(text ? text : u"", &body);
     win32::WideToUtf8(caption ? caption : u"Error", &title);
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-    else if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+    if ((type & 0xF0) == MB_ICONERROR)
+        flags = SDL_MESSAGEBOX_ERROR;
+    else if ((type & 0xF0) == MB_ICONWARNING)
+        flags = SDL_MESSAGEBOX_WARNING;
     if (win32::EnsureVideo() &&
         SDL_ShowSimpleMessageBox(flags, title.c_str(), body.c_str(), win32::GetSdlWindow(owner)) == 0) {
         return IDOK;

@@ -7,8 +7,8 @@
 #include "Platform/Win32/Errors.h"
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/PathText.h"
-#include "Platform/Win32/Windows.h"
 #include "Platform/Win32/WindowSystem.h"
+#include "Platform/Win32/Windows.h"
 
 namespace win32 {
 
@@ -94,8 +94,8 @@ void TranslateWindowEvent(WindowData& w, const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             w.width = e.data1;
             w.height = e.data2;
-            Enqueue(hwnd, WM_SIZE, w.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(e.data1, e.data2), {},
-                    true);
+            Enqueue(hwnd, WM_SIZE, w.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(e.data1, e.data2),
+                    {}, true);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             w.minimized = true;
@@ -148,7 +148,8 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
     bool ctrl = (k[VK_CONTROL] & 0x80) != 0;
     // Alt with a key (and Alt itself, and F10) are "system" keys; Ctrl+Alt is AltGr.
     bool sys = (alt && !ctrl) || vk == 0x79;
-    UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys || vk == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
+    UINT message =
+        down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys || vk == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1 | flags;
     if (alt && !ctrl) lParam |= LPARAM(1) << 29;
     if (!down || e.repeat) lParam |= LPARAM(1) << 30;
@@ -172,14 +173,19 @@ void TranslateButton(const SDL_MouseButtonEvent& e) {
     WindowData* w = FromSdlId(e.windowID);
     if (!w) return;
     UINT base = 0;
-    if (e.button == SDL_BUTTON_LEFT) base = WM_LBUTTONDOWN;
-    else if (e.button == SDL_BUTTON_RIGHT) base = WM_RBUTTONDOWN;
-    else if (e.button == SDL_BUTTON_MIDDLE) base = WM_MBUTTONDOWN;
-    else return;
+    if (e.button == SDL_BUTTON_LEFT)
+        base = WM_LBUTTONDOWN;
+    else if (e.button == SDL_BUTTON_RIGHT)
+        base = WM_RBUTTONDOWN;
+    else if (e.button == SDL_BUTTON_MIDDLE)
+        base = WM_MBUTTONDOWN;
+    else
+        return;
     UINT message = base;
     if (e.type == SDL_MOUSEBUTTONUP) message = base + 1;
     // Every second click of a series is a double click, for classes that ask for them.
-    else if (e.clicks >= 2 && e.clicks % 2 == 0 && (w->classStyle & CS_DBLCLKS)) message = base + 2;
+    else if (e.clicks >= 2 && e.clicks % 2 == 0 && (w->classStyle & CS_DBLCLKS))
+        message = base + 2;
     // The flags hold the button itself after a press, not after its release.
     WPARAM bit = base == WM_LBUTTONDOWN ? MK_LBUTTON : base == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON;
     WPARAM flags = message == base + 1 ? (MouseKeyFlags() & ~bit) : (MouseKeyFlags() | bit);
@@ -218,7 +224,8 @@ void TranslateSdlEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT: {
             WindowData* w = FromSdlId(e.window.windowID);
-            if (w && w->sdl && SDL_GetWindowID(w->sdl) == e.window.windowID) TranslateWindowEvent(*w, e.window);
+            if (w && w->sdl && SDL_GetWindowID(w->sdl) == e.window.windowID)
+                TranslateWindowEvent(*w, e.window);
             break;
         }
         case SDL_KEYDOWN:
@@ -227,7 +234,8 @@ void TranslateSdlEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                if (WindowData* w = FromSdlId(e.motion.windowID)) PostMouseMove(ToHandle(w->id), e.motion.x, e.motion.y);
+                if (WindowData* w = FromSdlId(e.motion.windowID))
+                    PostMouseMove(ToHandle(w->id), e.motion.x, e.motion.y);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -10,11 +10,13 @@ namespace {
 #if defined(SDL_VIDEO_DRIVER_X11)
 // Xlib is the library SDL's X11 driver has loaded already; it is looked up the
 // same way rather than linked, so other drivers need nothing of it.
-using XQueryPointerFn = int (*)(::Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned int*);
+using XQueryPointerFn = int (*)(::Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*,
+                                unsigned int*);
 
 XQueryPointerFn LoadXQueryPointer() {
     static void* library = SDL_LoadObject("libX11.so.6");
-    static auto fn = library ? reinterpret_cast<XQueryPointerFn>(SDL_LoadFunction(library, "XQueryPointer")) : nullptr;
+    static auto fn =
+        library ? reinterpret_cast<XQueryPointerFn>(SDL_LoadFunction(library, "XQueryPointer")) : nullptr;
     return fn;
 }
 

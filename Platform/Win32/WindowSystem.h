@@ -47,7 +47,7 @@ struct WindowData {
 
 struct QueuedMessage {
     MSG msg{};
-    std::u16string text;      // what the desktop typed with a key-down
+    std::u16string text;       // what the desktop typed with a key-down
     bool fromDesktop = false;  // translated from SDL rather than posted
 };
 

@@ -129,8 +129,8 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
     return static_cast<ATOM>(0xC000 + s.classProcs.size());
 }
 
-HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
-                     HWND parent, HMENU, HINSTANCE, LPVOID) {
+HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
     WindowSystem& s = System();
     if (!className || !s.classProcs.count(className)) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -300,7 +300,8 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
 LONG GetWindowLongW(HWND window, int index) { return static_cast<LONG>(GetWindowLongPtrW(window, index)); }
 
 LONG SetWindowLongW(HWND window, int index, LONG value) {
-    if (index == GWL_STYLE) return static_cast<LONG>(SetWindowLongPtrW(window, index, static_cast<DWORD>(value)));
+    if (index == GWL_STYLE)
+        return static_cast<LONG>(SetWindowLongPtrW(window, index, static_cast<DWORD>(value)));
     return static_cast<LONG>(SetWindowLongPtrW(window, index, value));
 }
 
@@ -473,7 +474,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, void*) {
 BOOL KillTimer(HWND window, UINT_PTR id) {
     WindowData* w = Find(window);
     if (!w) return FALSE;
-    auto it = std::remove_if(w->timers.begin(), w->timers.end(), [id](const WindowTimer& t) { return t.id == id; });
+    auto it =
+        std::remove_if(w->timers.begin(), w->timers.end(), [id](const WindowTimer& t) { return t.id == id; });
     bool found = it != w->timers.end();
     w->timers.erase(it, w->timers.end());
     return found ? TRUE : FALSE;

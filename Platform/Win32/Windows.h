@@ -151,7 +151,9 @@ HBRUSH GetSysColorBrush(int index);
 
 // Cursors and icons: only the standard arrow exists; resources load as null.
 inline LPCSTR const IDC_ARROW = reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(32512));
-inline LPCWSTR MAKEINTRESOURCEW(int id) { return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(static_cast<WORD>(id))); }
+inline LPCWSTR MAKEINTRESOURCEW(int id) {
+    return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(static_cast<WORD>(id)));
+}
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);

@@ -60,8 +60,10 @@ ZMResultEnum InputWin32::Update() {
     for (int vk = 0; vk < 256; ++vk) {
         int& s = mKeyStates[vk];
         if (mKeyboardState[vk] & 0x80) {
-            if (mReleasedSinceUpdate[vk]) s = KEY_PRESSED;
-            else s = (s == KEY_UP || s == KEY_RELEASED) ? KEY_PRESSED : KEY_HELD;
+            if (mReleasedSinceUpdate[vk])
+                s = KEY_PRESSED;
+            else
+                s = (s == KEY_UP || s == KEY_RELEASED) ? KEY_PRESSED : KEY_HELD;
         } else {
             s = s == KEY_HELD ? KEY_RELEASED : KEY_UP;
         }
@@ -75,7 +77,8 @@ void InputWin32::OnKeyDown(int virtualKey, int keyData) {
     int vk = virtualKey & 0xFF;
     if (mKeyStates[vk] == KEY_PRESSED && mListener) mListener->OnKeyDown(mVirtualKeyToKeyCode[vk]);
     WCHAR unit[1] = {};
-    int n = ToUnicode(static_cast<UINT>(vk), static_cast<UINT>((keyData >> 16) & 0xFF), mKeyboardState, unit, 1, 0);
+    int n = ToUnicode(static_cast<UINT>(vk), static_cast<UINT>((keyData >> 16) & 0xFF), mKeyboardState, unit,
+                      1, 0);
     if (n == 1 && mListener) mListener->OnChar(unit[0]);
 }
 
@@ -86,8 +89,10 @@ void InputWin32::OnKeyUp(int virtualKey) {
 }
 
 const math::Point2& InputWin32::SetClientPosition(const math::Point2& clientPoint) {
-    if (mConverter) mConverter->ToGameCoords(mPosition, clientPoint);
-    else mPosition = clientPoint;
+    if (mConverter)
+        mConverter->ToGameCoords(mPosition, clientPoint);
+    else
+        mPosition = clientPoint;
     return mPosition;
 }
 
@@ -96,11 +101,14 @@ void InputWin32::OnMouseMove(const math::Point2& clientPoint) {
     if (!mListener) return;
     bool dragging = false;
     for (int s : mButtonStates) dragging = dragging || s == BUTTON_DOWN || s == 2;
-    if (dragging) mListener->OnMouseDrag(mPosition);
-    else mListener->OnMouseMove(mPosition);
+    if (dragging)
+        mListener->OnMouseDrag(mPosition);
+    else
+        mListener->OnMouseMove(mPosition);
 }
 
-void InputWin32::OnMouseButton(const math::Point2& clientPoint, int button, int newState, MouseOperation operation) {
+void InputWin32::OnMouseButton(const math::Point2& clientPoint, int button, int newState,
+                               MouseOperation operation) {
     SetClientPosition(clientPoint);
     if (button >= 0 && button < 4) mButtonStates[button] = newState;
     if (mListener && operation) (mListener->*operation)(mPosition, button);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Platform/Win32/Keyboard.h"
-#include "Tests/Core/Input/RecordingListener.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/WindowTesting.h"
 #include "Platform/Win32/Windows.h"
+#include "Tests/Core/Input/RecordingListener.h"
 
 namespace {
 
@@ -22,16 +22,37 @@ input::InputWin32* gInput = nullptr;
 LRESULT InputProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     math::Point2 p{float(GET_X_LPARAM(l)), float(GET_Y_LPARAM(l))};
     switch (msg) {
-        case WM_KEYDOWN: case WM_SYSKEYDOWN: gInput->OnKeyDown(int(w), int(l)); return 0;
-        case WM_KEYUP: case WM_SYSKEYUP: gInput->OnKeyUp(int(w)); return 0;
-        case WM_MOUSEMOVE: gInput->OnMouseMove(p); return 0;
-        case WM_LBUTTONDOWN: gInput->OnMouseButton(p, 1, 1, &input::InputListener::OnMouseDown); return 0;
-        case WM_LBUTTONUP: gInput->OnMouseButton(p, 1, 0, &input::InputListener::OnMouseUp); return 0;
-        case WM_LBUTTONDBLCLK: gInput->OnMouseButton(p, 1, 4, &input::InputListener::OnMouseDoubleClick); return 0;
-        case WM_RBUTTONDOWN: gInput->OnMouseButton(p, 3, 1, &input::InputListener::OnMouseDown); return 0;
-        case WM_RBUTTONUP: gInput->OnMouseButton(p, 3, 0, &input::InputListener::OnMouseUp); return 0;
-        case WM_MOUSEWHEEL: gInput->OnMouseWheel(p, GET_WHEEL_DELTA_WPARAM(w)); return 0;
-        default: return DefWindowProcW(hwnd, msg, w, l);
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            gInput->OnKeyDown(int(w), int(l));
+            return 0;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            gInput->OnKeyUp(int(w));
+            return 0;
+        case WM_MOUSEMOVE:
+            gInput->OnMouseMove(p);
+            return 0;
+        case WM_LBUTTONDOWN:
+            gInput->OnMouseButton(p, 1, 1, &input::InputListener::OnMouseDown);
+            return 0;
+        case WM_LBUTTONUP:
+            gInput->OnMouseButton(p, 1, 0, &input::InputListener::OnMouseUp);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            gInput->OnMouseButton(p, 1, 4, &input::InputListener::OnMouseDoubleClick);
+            return 0;
+        case WM_RBUTTONDOWN:
+            gInput->OnMouseButton(p, 3, 1, &input::InputListener::OnMouseDown);
+            return 0;
+        case WM_RBUTTONUP:
+            gInput->OnMouseButton(p, 3, 0, &input::InputListener::OnMouseUp);
+            return 0;
+        case WM_MOUSEWHEEL:
+            gInput->OnMouseWheel(p, GET_WHEEL_DELTA_WPARAM(w));
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, w, l);
     }
 }
 
@@ -48,7 +69,8 @@ protected:
             RegisterClassExW(&wc);
             registered = true;
         }
-        hwnd = CreateWindowExW(0, u"InputTestWindow", u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        hwnd = CreateWindowExW(0, u"InputTestWindow", u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr,
+                               nullptr);
         ASSERT_NE(hwnd, nullptr);
         gInput = &in;
     }
@@ -78,12 +100,12 @@ TEST_F(InputTest, KeyTableReportsTheHighestCodeOfAVirtualKey) {
         int vk;
         int code;
     } cases[] = {
-        {VK_RETURN, 271}, {'A', 97},         {'Z', 122},        {'0', 48},       {VK_OEM_1, 59},
-        {VK_SHIFT, 0},    {VK_CONTROL, 0},   {VK_MENU, 0},      {VK_OEM_COMMA, 0}, {VK_OEM_MINUS, 0},
-        {0, 323},         {VK_LSHIFT, 304},  {VK_RSHIFT, 303},  {VK_LMENU, 308}, {VK_F1, 282},
-        {VK_F15, 296},    {VK_NUMPAD0, 256}, {VK_DELETE, 127},  {VK_SPACE, 32},  {VK_ESCAPE, 27},
-        {VK_UP, 273},     {VK_LEFT, 276},    {VK_NEXT, 281},    {VK_CAPITAL, 301}, {VK_SNAPSHOT, 317},
-        {VK_ADD, 270},    {VK_DECIMAL, 266}, {VK_LWIN, 311},    {VK_HELP, 315},  {VK_PRINT, 316},
+        {VK_RETURN, 271}, {'A', 97},         {'Z', 122},       {'0', 48},         {VK_OEM_1, 59},
+        {VK_SHIFT, 0},    {VK_CONTROL, 0},   {VK_MENU, 0},     {VK_OEM_COMMA, 0}, {VK_OEM_MINUS, 0},
+        {0, 323},         {VK_LSHIFT, 304},  {VK_RSHIFT, 303}, {VK_LMENU, 308},   {VK_F1, 282},
+        {VK_F15, 296},    {VK_NUMPAD0, 256}, {VK_DELETE, 127}, {VK_SPACE, 32},    {VK_ESCAPE, 27},
+        {VK_UP, 273},     {VK_LEFT, 276},    {VK_NEXT, 281},   {VK_CAPITAL, 301}, {VK_SNAPSHOT, 317},
+        {VK_ADD, 270},    {VK_DECIMAL, 266}, {VK_LWIN, 311},   {VK_HELP, 315},    {VK_PRINT, 316},
     };
     for (const Case& c : cases) EXPECT_EQ(in.GetKeyCode(c.vk), c.code) << "vk " << c.vk;
     EXPECT_EQ(in.GetVirtualKey(58), VK_OEM_1);

@@ -10,19 +10,27 @@
 
 namespace input::testing {
 
-inline std::string Pt(const math::Point2& p) { return "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")"; }
+inline std::string Pt(const math::Point2& p) {
+    return "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+}
 
 class RecordingListener : public input::InputListener {
 public:
     std::vector<std::string> events;
-    void OnMouseDown(const math::Point2& p, int b) override { events.push_back("down" + std::to_string(b) + Pt(p)); }
-    void OnMouseUp(const math::Point2& p, int b) override { events.push_back("up" + std::to_string(b) + Pt(p)); }
+    void OnMouseDown(const math::Point2& p, int b) override {
+        events.push_back("down" + std::to_string(b) + Pt(p));
+    }
+    void OnMouseUp(const math::Point2& p, int b) override {
+        events.push_back("up" + std::to_string(b) + Pt(p));
+    }
     void OnMouseDoubleClick(const math::Point2& p, int b) override {
         events.push_back("dbl" + std::to_string(b) + Pt(p));
     }
     void OnMouseMove(const math::Point2& p) override { events.push_back("move" + Pt(p)); }
     void OnMouseDrag(const math::Point2& p) override { events.push_back("drag" + Pt(p)); }
-    void OnMouseWheel(const math::Point2& p, short d) override { events.push_back("wheel" + std::to_string(d) + Pt(p)); }
+    void OnMouseWheel(const math::Point2& p, short d) override {
+        events.push_back("wheel" + std::to_string(d) + Pt(p));
+    }
     void OnMouseLeave(const math::Point2& p) override { events.push_back("leave" + Pt(p)); }
     void OnKeyDown(int k) override { events.push_back("kd" + std::to_string(k)); }
     void OnKeyUp(int k) override { events.push_back("ku" + std::to_string(k)); }

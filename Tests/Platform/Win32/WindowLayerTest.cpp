@@ -46,8 +46,8 @@ protected:
     }
     void SetUp() override {
         win32::testing::ResetInput();
-        hwnd = CreateWindowExW(0, u"LayerTestWindow", u"Layer test", WS_POPUPWINDOW | WS_DLGFRAME, 30, 40, 320,
-                               200, nullptr, nullptr, nullptr, nullptr);
+        hwnd = CreateWindowExW(0, u"LayerTestWindow", u"Layer test", WS_POPUPWINDOW | WS_DLGFRAME, 30, 40,
+                               320, 200, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd, nullptr);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -228,7 +228,8 @@ TEST_F(WindowLayerTest, WindowEventsBecomeActivationSizeAndCloseMessages) {
     std::vector<MSG> got = Pump();
     std::vector<UINT> kinds;
     for (const MSG& m : got) kinds.push_back(m.message);
-    EXPECT_EQ(kinds, (std::vector<UINT>{WM_ACTIVATEAPP, WM_SIZE, WM_SIZE, WM_ACTIVATEAPP, WM_MOVE, WM_CLOSE}));
+    EXPECT_EQ(kinds,
+              (std::vector<UINT>{WM_ACTIVATEAPP, WM_SIZE, WM_SIZE, WM_ACTIVATEAPP, WM_MOVE, WM_CLOSE}));
     EXPECT_EQ(got[0].wParam, WPARAM(TRUE));
     EXPECT_EQ(got[1].wParam, SIZE_MINIMIZED);
     EXPECT_EQ(got[2].wParam, SIZE_RESTORED);
@@ -254,7 +255,7 @@ TEST_F(WindowLayerTest, RestoringADisabledIconIsRefused) {
     std::vector<MSG> got = Pump();
     ASSERT_FALSE(gSeen.empty());
     EXPECT_EQ(gSeen[0].message, WM_QUERYOPEN);  // DefWindowProc says yes; the window is asked
-    EXPECT_EQ(got.size(), 1u);                   // so it is restored
+    EXPECT_EQ(got.size(), 1u);                  // so it is restored
 }
 
 TEST_F(WindowLayerTest, TimersFireOnlyIntoAnEmptyQueue) {
