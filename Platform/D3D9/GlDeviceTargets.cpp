@@ -35,7 +35,9 @@ bool GlDevice::EnsureBackingTarget(bool copyWindowContents) {
     if (!mBacking.fbo) {
         glGenRenderbuffers(1, &mBackingColor);
         glBindRenderbuffer(GL_RENDERBUFFER, mBackingColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, bw, bh);
+        // Like the window, an X8R8G8B8 back buffer blends with a destination alpha of 1.
+        glRenderbufferStorage(GL_RENDERBUFFER,
+                              mParams.BackBufferFormat == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8, bw, bh);
         glGenFramebuffers(1, &mBacking.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, mBacking.fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mBackingColor);

@@ -62,6 +62,41 @@ TEST_F(DeviceTest, ResetNeedsDefaultPoolResourcesReleasedFirst) {
     managed->Release();
 }
 
+TEST_F(DeviceTest, BackBufferOfAnotherSizeThanTheWindowIsStretchedAtPresent) {
+    mQuadBuffer->Release();
+    mGeomBuffer->Release();
+    mQuadBuffer = mGeomBuffer = nullptr;
+    D3DPRESENT_PARAMETERS params = mParams;
+    params.BackBufferWidth = 64;
+    params.BackBufferHeight = 40;
+    ASSERT_EQ(mDevice->Reset(&params), D3D_OK);
+    ASSERT_EQ(mDevice->CreateVertexBuffer(4096 * sizeof(VertexGeom), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                          kFvfGeom, D3DPOOL_DEFAULT, &mGeomBuffer, nullptr),
+              D3D_OK);
+    mDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    Program geom = MakeProgram(kGeomVs, kGeomPs);
+    mDevice->BeginScene();
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    const RECT rect = {0, 0, 64, 10};
+    mDevice->SetScissorRect(&rect);
+    mDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    UseProgram(geom, 64, 40);
+    std::vector<VertexGeom> q = {{-0.5f, -0.5f, 0, 0xFFFF0000u},
+                                 {63.5f, -0.5f, 0, 0xFFFF0000u},
+                                 {63.5f, 39.5f, 0, 0xFFFF0000u},
+                                 {-0.5f, 39.5f, 0, 0xFFFF0000u}};
+    DrawGeomQuads(q);
+    mDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    mDevice->EndScene();
+    auto px = ReadBackBuffer();
+    ASSERT_EQ(px.size(), 64u * 40u);
+    EXPECT_EQ(px[5 * 64 + 32], 0xFFFF0000u);
+    EXPECT_EQ(px[9 * 64 + 63], 0xFFFF0000u);
+    EXPECT_EQ(px[10 * 64 + 32], 0xFF000000u);
+    EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ReleaseProgram(geom);
+}
+
 TEST_F(DeviceTest, ResetWhileStillLostFails) {
     D3D9TestSimulateDeviceLost(mDevice);
     mQuadBuffer->Release();
