@@ -282,4 +282,20 @@ TEST_F(WindowTest, MonitorsAreListedUntilOneCannotBeRead) {
     EXPECT_TRUE(none.empty());
 }
 
+// Without a display no window can be made: Create says so instead of succeeding.
+int CreateWithoutDisplay() {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    input::testing::RecordingListener listener;
+    input::testing::HalvingConverter converter;
+    input::InputWin32 input{&listener, &converter};
+    TestWindow window{&input};
+    bool failed = window.Create({0, 0}, {320, 240}, {320, 240}, true, u"No display") == RESULT_FAIL;
+    return failed && window.GetHandle() == nullptr ? 0 : 1;
+}
+
+TEST(WindowCreation, AWindowThatCannotBeMadeIsAFailure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(CreateWithoutDisplay()), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -22,9 +22,11 @@ extern char** environ;
 namespace {
 
 std::vector<MSG> gSeen;
+bool gRefuseOpen = false;
 
 LRESULT RecordProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     gSeen.push_back(MSG{hwnd, msg, w, l, 0, {}});
+    if (msg == WM_QUERYOPEN && gRefuseOpen) return 0;
     return DefWindowProcW(hwnd, msg, w, l);
 }
 
@@ -240,22 +242,36 @@ TEST_F(WindowLayerTest, WindowEventsBecomeActivationSizeAndCloseMessages) {
     EXPECT_EQ(p.y, 60);
 }
 
-TEST_F(WindowLayerTest, RestoringADisabledIconIsRefused) {
+TEST_F(WindowLayerTest, RestoringAnIconAsksTheWindowFirst) {
     Uint32 id = WindowId();
-    EnableWindow(hwnd, FALSE);
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = id;
-    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
-    SDL_PushEvent(&e);
-    Pump();
-    gSeen.clear();
-    e.window.event = SDL_WINDOWEVENT_RESTORED;
-    SDL_PushEvent(&e);
-    std::vector<MSG> got = Pump();
-    ASSERT_FALSE(gSeen.empty());
-    EXPECT_EQ(gSeen[0].message, WM_QUERYOPEN);  // DefWindowProc says yes; the window is asked
-    EXPECT_EQ(got.size(), 1u);                  // so it is restored
+    auto push = [id](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    };
+    for (bool refuse : {true, false}) {
+        gRefuseOpen = refuse;
+        push(SDL_WINDOWEVENT_MINIMIZED);
+        Pump();
+        gSeen.clear();
+        push(SDL_WINDOWEVENT_RESTORED);
+        std::vector<MSG> got = Pump();
+        ASSERT_FALSE(gSeen.empty());
+        EXPECT_EQ(gSeen[0].message, WM_QUERYOPEN);
+        WINDOWPLACEMENT placement{};
+        GetWindowPlacement(hwnd, &placement);
+        if (refuse) {
+            EXPECT_TRUE(got.empty());  // still an icon: no WM_SIZE
+            EXPECT_EQ(placement.showCmd, UINT(SW_SHOWMINIMIZED));
+        } else {
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].wParam, SIZE_RESTORED);
+            EXPECT_EQ(placement.showCmd, UINT(SW_SHOWNORMAL));
+        }
+    }
+    gRefuseOpen = false;
 }
 
 TEST_F(WindowLayerTest, TimersFireOnlyIntoAnEmptyQueue) {
