@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "Core/File/PsdReader.h"
 #include "Tests/Core/File/Psd/PsdTestUtil.h"
@@ -79,6 +80,24 @@ bool ExpectAgreesWithPsdTools(const std::string& ours, const std::string& theirs
             EXPECT_EQ(doc->height, h);
             EXPECT_EQ(doc->depth, depth);
             EXPECT_EQ(doc->colorMode, mode);
+            continue;
+        }
+        if (kind == "merged") {
+            // Planes by position: colour planes, then the transparency when one more is present.
+            const int colours = doc->colorMode == 3 ? 3 : doc->colorMode == 1 ? 1 : 0;
+            if (colours == 0 || doc->depth == 1) continue;
+            std::string sum;
+            while (words >> sum) {
+                const int plane = std::stoi(sum.substr(0, sum.find('=')));
+                const bool alpha = plane == colours && doc->colorChannelCount == colours + 1;
+                if (plane >= colours && !alpha) continue;
+                const int shift = alpha ? 24 : colours == 1 ? 16 : 16 - 8 * plane;
+                std::vector<std::uint8_t> bytes(std::size_t(doc->width) * std::size_t(doc->height));
+                for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(doc->mergedPixels[i] >> shift);
+                const std::uint32_t ours = std::uint32_t(::crc32(0, bytes.data(), uInt(bytes.size())));
+                EXPECT_EQ(ours, std::uint32_t(std::stoul(sum.substr(sum.find('=') + 1), nullptr, 16)))
+                    << "merged plane " << plane;
+            }
             continue;
         }
         hasRecords = true;

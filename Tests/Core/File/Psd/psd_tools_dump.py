@@ -3,7 +3,7 @@ record in file order, for the reader's comparison test:
 
     record <index> <name hex> <top> <left> <bottom> <right> <opacity> <id>=<crc32> ...
 
-The crc32 of each channel covers its decoded samples (the high byte of each
+and one line for the merged image, "merged <channel>=<crc32> ...". The crc32 of each channel covers its decoded samples (the high byte of each
 sample of a 16-bit file); the mask channel (-2) is left out.
 """
 import sys
@@ -30,6 +30,13 @@ def main():
     psd = PSDImage.open(sys.argv[1])
     header = psd._record.header
     print("header", header.width, header.height, header.depth, int(header.color_mode))
+    planes = psd._record.image_data.get_data(header, split=True)
+    sums = []
+    for index, plane in enumerate(planes):
+        if header.depth == 16:
+            plane = plane[0::2]
+        sums.append("%d=%08x" % (index, zlib.crc32(bytes(plane)) & 0xFFFFFFFF))
+    print("merged", " ".join(sums))
     info = layer_info(psd)
     if info is None or not info.layer_records:
         return
