@@ -4,19 +4,21 @@
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Path.h"
+#include "Core/File/PsdFile.h"
+#include "Core/File/PsdFolder.h"
 
 namespace file {
 
 namespace {
 
-FileContainer::ImageContainerMaker gFolderMaker = nullptr;
-FileContainer::ImageContainerMaker gFileMaker = nullptr;
+FileContainer::ImageContainerMaker gFolderMaker = &PsdFolder::Open;
+FileContainer::ImageContainerMaker gFileMaker = &PsdFile::Open;
 
 }  // namespace
 
 void FileContainer::SetImageContainerMakers(ImageContainerMaker folderMaker, ImageContainerMaker fileMaker) {
-    gFolderMaker = folderMaker;
-    gFileMaker = fileMaker;
+    gFolderMaker = folderMaker != nullptr ? folderMaker : &PsdFolder::Open;
+    gFileMaker = fileMaker != nullptr ? fileMaker : &PsdFile::Open;
 }
 
 FileContainer::~FileContainer() {
@@ -51,8 +53,8 @@ FileInfo* FileContainer::GetFileInfo(const base::WString& path, const char16_t* 
     return new FileInfo(GetFileName(path), found, this, mFlags);
 }
 
-ZMResultEnum FileContainer::ListFiles(const base::WString& folder, bool recursive, std::vector<base::WString>* out,
-                                      bool namesOnly) {
+ZMResultEnum FileContainer::ListFiles(const base::WString& folder, bool recursive,
+                                      std::vector<base::WString>* out, bool namesOnly) {
     const base::WString normal = NormalizeFolder(folder);
     base::WString rest;
     if (Archiver* archiver = FindArchive(normal, &rest)) {
@@ -89,11 +91,11 @@ bool FileContainer::FolderExists(const base::WString& path) {
 ImageContainer* FileContainer::OpenImageContainer(const base::WString& path) {
     base::WString rest;
     if (Archiver* archiver = FindArchive(path, &rest)) return archiver->OpenImageContainer(rest);
-    if (DoFolderExists(path)) return gFolderMaker != nullptr ? gFolderMaker(path, this) : nullptr;
+    if (DoFolderExists(path)) return gFolderMaker(path, this);
     static const char16_t* const kExtensions[] = {u".psd", u""};
     std::uint32_t index = 0;
     if (DoExists(path, kExtensions, 2, &index)) {
-        return gFileMaker != nullptr ? gFileMaker(path + kExtensions[index], this) : nullptr;
+        return gFileMaker(path + kExtensions[index], this);
     }
     return nullptr;
 }

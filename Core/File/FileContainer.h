@@ -30,16 +30,17 @@ public:
 
     // The folder is normalised first ("\" to "/", one trailing "/"). Results
     // are appended to out; a missing folder appends nothing. Always 0.
-    virtual ZMResultEnum ListFiles(const base::WString& folder, bool recursive, std::vector<base::WString>* out,
-                                   bool namesOnly);
-    virtual ZMResultEnum ListFolders(const base::WString& folder, std::vector<base::WString>* out, bool namesOnly);
-    virtual bool Exists(const base::WString& path, const char16_t* const* extensions, std::uint32_t extensionCount,
-                        std::uint32_t* outExtensionIndex);
+    virtual ZMResultEnum ListFiles(const base::WString& folder, bool recursive,
+                                   std::vector<base::WString>* out, bool namesOnly);
+    virtual ZMResultEnum ListFolders(const base::WString& folder, std::vector<base::WString>* out,
+                                     bool namesOnly);
+    virtual bool Exists(const base::WString& path, const char16_t* const* extensions,
+                        std::uint32_t extensionCount, std::uint32_t* outExtensionIndex);
     virtual bool FolderExists(const base::WString& path);
 
     virtual ZMResultEnum DoListFiles(const base::WString& base, const base::WString& folder,
-                                     const base::WString& subPath, bool recursive, std::vector<base::WString>* out,
-                                     bool namesOnly) = 0;
+                                     const base::WString& subPath, bool recursive,
+                                     std::vector<base::WString>* out, bool namesOnly) = 0;
     virtual ZMResultEnum DoListFolders(const base::WString& base, const base::WString& folder,
                                        const base::WString& subPath, std::vector<base::WString>* out,
                                        bool namesOnly) = 0;
@@ -55,11 +56,12 @@ public:
 
     // A folder of layers or a Photoshop file at path: the pack answers for a
     // mounted path; else a folder of that name, then path + ".psd", then a file
-    // of exactly that name. Null when there is none, or while no maker of
-    // layered-image containers is installed.
+    // of exactly that name. Null when there is none, or when the Photoshop file
+    // cannot be read.
     ImageContainer* OpenImageContainer(const base::WString& path);
 
-    // How layered-image containers are made (installed by their library).
+    // How layered-image containers are made: PsdFolder::Open and PsdFile::Open
+    // unless replaced (tests); null puts those back.
     using ImageContainerMaker = ImageContainer* (*)(const base::WString& path, FileContainer* owner);
     static void SetImageContainerMakers(ImageContainerMaker folderMaker, ImageContainerMaker fileMaker);
 
