@@ -30,15 +30,18 @@ bool EnsureVideo() {
     WindowSystem& s = System();
     if (s.videoTried) return s.videoReady;
     s.videoTried = true;
-    // Key-downs carry their typed text (ToUnicode); a click that activates the
-    // window is also a click, as on the desktop the program was written for.
+    // A click that activates the window is also a click, and losing the focus
+    // leaves the window as it is (the program pauses itself), as on the
+    // desktop the program was written for.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A double click is a second press within the desktop's 4 x 4 pixel square.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         return false;
     }
-    SDL_StartTextInput();
+    SDL_StartTextInput();  // key-downs carry the text they type, for ToUnicode
     SDL_Keymod mods = SDL_GetModState();
     if (mods & KMOD_CAPS) s.keys[0x14] |= 1;
     if (mods & KMOD_NUM) s.keys[0x90] |= 1;
