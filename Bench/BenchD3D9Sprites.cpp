@@ -82,10 +82,27 @@ SDL_Window* MakeWindow(bool withoutDepth) {
     return SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
 }
 
-void BM_D3D9Sprites(benchmark::State& state) {
-    const bool depth = state.range(0) != 0;
-    SDL_Window* window = MakeWindow(state.range(1) == 0);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+struct Scene {
+    SDL_Window* window = nullptr;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* dev = nullptr;
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+    ID3DXConstantTable* vsTable = nullptr;
+    IDirect3DTexture9* atlas = nullptr;
+    IDirect3DTexture9* atlas2 = nullptr;
+    IDirect3DVertexBuffer9* vb = nullptr;
+    IDirect3DIndexBuffer9* ib = nullptr;
+
+    bool Open(bool windowDepth, bool depth);
+    void Close();
+    // Writes the sprites into the vertex buffer with one discard lock.
+    void Fill(const std::vector<Sprite>& sprites);
+};
+
+bool Scene::Open(bool windowDepth, bool depth) {
+    window = MakeWindow(!windowDepth);
+    d3d = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = kWidth;
     pp.BackBufferHeight = kHeight;
@@ -97,16 +114,10 @@ void BM_D3D9Sprites(benchmark::State& state) {
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    IDirect3DDevice9* dev = nullptr;
     if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, pp.hDeviceWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                  &pp, &dev) != D3D_OK) {
-        state.SkipWithError("no device");
-        return;
-    }
-    IDirect3DVertexShader9* vs = nullptr;
-    IDirect3DPixelShader9* ps = nullptr;
+                                  &pp, &dev) != D3D_OK)
+        return false;
     ID3DXBuffer* code = nullptr;
-    ID3DXConstantTable* vsTable = nullptr;
     D3DXCompileShader(kVs, sizeof kVs - 1, nullptr, nullptr, "vertex_shader", "vs_1_1", 0, &code, nullptr,
                       &vsTable);
     dev->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &vs);
@@ -116,18 +127,17 @@ void BM_D3D9Sprites(benchmark::State& state) {
     dev->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &ps);
     code->Release();
 
-    IDirect3DTexture9* atlas = nullptr;
-    dev->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &atlas, nullptr);
-    D3DLOCKED_RECT locked;
-    atlas->LockRect(0, &locked, nullptr, 0);
     auto texels = MakeAtlas();
-    std::memcpy(locked.pBits, texels.data(), texels.size() * 4);
-    atlas->UnlockRect(0);
+    for (IDirect3DTexture9** t : {&atlas, &atlas2}) {
+        dev->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t, nullptr);
+        D3DLOCKED_RECT locked;
+        (*t)->LockRect(0, &locked, nullptr, 0);
+        std::memcpy(locked.pBits, texels.data(), texels.size() * 4);
+        (*t)->UnlockRect(0);
+    }
 
-    IDirect3DVertexBuffer9* vb = nullptr;
     dev->CreateVertexBuffer(40960 * sizeof(Vertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0x41C2,
                             D3DPOOL_DEFAULT, &vb, nullptr);
-    IDirect3DIndexBuffer9* ib = nullptr;
     dev->CreateIndexBuffer(kBatch * 6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr);
     void* data = nullptr;
     ib->Lock(0, 0, &data, 0);
@@ -159,26 +169,57 @@ void BM_D3D9Sprites(benchmark::State& state) {
     dev->SetRenderState(D3DRS_ZENABLE, depth ? D3DZB_TRUE : D3DZB_FALSE);
     dev->SetFVF(0x41C2);
     dev->SetIndices(ib);
-    const auto sprites = MakeSprites();
+    return true;
+}
 
+void Scene::Fill(const std::vector<Sprite>& sprites) {
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, D3DLOCK_DISCARD);
+    auto* v = static_cast<Vertex*>(data);
+    for (const Sprite& s : sprites) {
+        const float u0 = static_cast<float>(s.cell % 8) / 8, v0 = static_cast<float>(s.cell / 8) / 8;
+        const float x0 = s.x - 0.5f, y0 = s.y - 0.5f, x1 = x0 + kSpriteSize, y1 = y0 + kSpriteSize;
+        *v++ = {x0, y0, 0, 1, 0xFFFFFFFFu, 0, u0, v0};
+        *v++ = {x1, y0, 0, 1, 0xFFFFFFFFu, 0, u0 + 0.125f, v0};
+        *v++ = {x1, y1, 0, 1, 0xFFFFFFFFu, 0, u0 + 0.125f, v0 + 0.125f};
+        *v++ = {x0, y1, 0, 1, 0xFFFFFFFFu, 0, u0, v0 + 0.125f};
+    }
+    vb->Unlock();
+}
+
+void Scene::Close() {
+    if (dev) {
+        dev->SetTexture(0, nullptr);
+        dev->SetIndices(nullptr);
+        dev->SetStreamSource(0, nullptr, 0, 0);
+        for (D3D9Unknown* o :
+             {static_cast<D3D9Unknown*>(vb), static_cast<D3D9Unknown*>(ib), static_cast<D3D9Unknown*>(atlas),
+              static_cast<D3D9Unknown*>(atlas2), static_cast<D3D9Unknown*>(vs), static_cast<D3D9Unknown*>(ps),
+              static_cast<D3D9Unknown*>(vsTable)})
+            if (o) o->Release();
+        dev->Release();
+    }
+    if (d3d) d3d->Release();
+    if (window) SDL_DestroyWindow(window);
+}
+
+void BM_D3D9Sprites(benchmark::State& state) {
+    const bool depth = state.range(0) != 0;
+    Scene scene;
+    if (!scene.Open(state.range(1) != 0, depth)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    IDirect3DDevice9* dev = scene.dev;
+    const auto sprites = MakeSprites();
     const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         dev->BeginScene();
         dev->Clear(0, nullptr, D3DCLEAR_TARGET | (depth ? D3DCLEAR_ZBUFFER : 0), 0xFF000000u, 1.0f, 0);
-        vb->Lock(0, 0, &data, D3DLOCK_DISCARD);
-        auto* v = static_cast<Vertex*>(data);
-        for (const Sprite& s : sprites) {
-            const float u0 = static_cast<float>(s.cell % 8) / 8, v0 = static_cast<float>(s.cell / 8) / 8;
-            const float x0 = s.x - 0.5f, y0 = s.y - 0.5f, x1 = x0 + kSpriteSize, y1 = y0 + kSpriteSize;
-            *v++ = {x0, y0, 0, 1, 0xFFFFFFFFu, 0, u0, v0};
-            *v++ = {x1, y0, 0, 1, 0xFFFFFFFFu, 0, u0 + 0.125f, v0};
-            *v++ = {x1, y1, 0, 1, 0xFFFFFFFFu, 0, u0 + 0.125f, v0 + 0.125f};
-            *v++ = {x0, y1, 0, 1, 0xFFFFFFFFu, 0, u0, v0 + 0.125f};
-        }
-        vb->Unlock();
+        scene.Fill(sprites);
         for (int first = 0; first < kSprites; first += kBatch) {
             const int n = std::min(kBatch, kSprites - first);
-            dev->SetStreamSource(0, vb, 0, sizeof(Vertex));
+            dev->SetStreamSource(0, scene.vb, 0, sizeof(Vertex));
             dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, first * 4, 0, n * 4, 0, n * 2);
         }
         dev->EndScene();
@@ -186,16 +227,7 @@ void BM_D3D9Sprites(benchmark::State& state) {
     }
     state.counters["all_threads_cpu_ms"] =
         (ProcessCpuMs() - cpuStart) / static_cast<double>(state.iterations());
-    dev->SetTexture(0, nullptr);
-    dev->SetIndices(nullptr);
-    dev->SetStreamSource(0, nullptr, 0, 0);
-    for (D3D9Unknown* o :
-         {static_cast<D3D9Unknown*>(vb), static_cast<D3D9Unknown*>(ib), static_cast<D3D9Unknown*>(atlas),
-          static_cast<D3D9Unknown*>(vs), static_cast<D3D9Unknown*>(ps), static_cast<D3D9Unknown*>(vsTable)})
-        o->Release();
-    dev->Release();
-    d3d->Release();
-    SDL_DestroyWindow(window);
+    scene.Close();
 }
 BENCHMARK(BM_D3D9Sprites)
     ->Args({0, 0})
@@ -205,11 +237,40 @@ BENCHMARK(BM_D3D9Sprites)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The layer's own cost per draw: the same sprites in draws of 4, each after a
+// texture and a blend change, so that nothing merges.
+void BM_D3D9DrawCalls(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Open(false, false)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    IDirect3DDevice9* dev = scene.dev;
+    const auto sprites = MakeSprites();
+    constexpr int kPerDraw = 4;
+    for (auto _ : state) {
+        dev->BeginScene();
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        scene.Fill(sprites);
+        dev->SetStreamSource(0, scene.vb, 0, sizeof(Vertex));
+        for (int first = 0, k = 0; first < kSprites; first += kPerDraw, ++k) {
+            dev->SetTexture(0, (k & 1) ? scene.atlas2 : scene.atlas);
+            dev->SetRenderState(D3DRS_DESTBLEND, (k & 2) ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+            dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, first * 4, 0, kPerDraw * 4, 0, kPerDraw * 2);
+        }
+        dev->EndScene();
+        dev->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    state.counters["draws"] = kSprites / kPerDraw;
+    scene.Close();
+}
+BENCHMARK(BM_D3D9DrawCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Sdl2RendererSprites(benchmark::State& state) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // linear, as the engine samples
-    SDL_Window* window = MakeWindow(false);
+    SDL_Window* window = MakeWindow(true);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!r) {
         state.SkipWithError("no SDL renderer");
@@ -251,7 +312,7 @@ public:
         auto ref = mTimes.find("BM_Sdl2RendererSprites/real_time");
         if (ref == mTimes.end()) return;
         for (const auto& [name, time] : mTimes)
-            if (name.rfind("BM_D3D9Sprites", 0) == 0)
+            if (name.rfind("BM_D3D9", 0) == 0)
                 std::printf("%s: %.2f x SDL2's batched GL renderer\n", name.c_str(), time / ref->second);
     }
 

@@ -168,6 +168,7 @@ private:
     GlSurface* mBackBuffer = nullptr;
     bool mWindowHasDepth = false;
     bool mBackingActive = false;
+    bool mBackingUsedDepth = false;
     FboTarget mBacking;
     GLuint mBackingColor = 0;
     GLuint mDepthBuffer = 0;

@@ -21,7 +21,11 @@ void GlDevice::ChooseBackBufferMode() {
     SDL_GL_GetDrawableSize(mWindow, &w, &h);
     const bool mismatch =
         static_cast<UINT>(w) != mParams.BackBufferWidth || static_cast<UINT>(h) != mParams.BackBufferHeight;
-    if (mismatch) {
+    // A back buffer that needed depth last frame will most likely need it
+    // again: keep drawing off-screen rather than copy the window each frame.
+    const bool keep = mismatch || mBackingUsedDepth;
+    mBackingUsedDepth = false;
+    if (keep) {
         EnsureBackingTarget(false);
     } else if (mBackingActive) {
         mBackingActive = false;
@@ -102,6 +106,7 @@ HRESULT GlDevice::PrepareDepth(bool needed) {
     } else {
         attached = &mBacking.depthAttached;
     }
+    if (!TargetIsTexture() && needed) mBackingUsedDepth = true;
     if (needed == *attached) return D3D_OK;
     if (needed) EnsureDepthBuffer();
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,

@@ -189,5 +189,28 @@ TEST_F(TargetTest, DepthWorksOnBackBufferAndTargetOnlyWhileEnabled) {
     back->Release();
     rt->Release();
 }
+TEST_F(TargetTest, BackBufferDepthAcrossFrames) {
+    Program geom = MakeProgram(kGeomVs, kGeomPs);
+    for (bool z : {true, false, true, false}) {
+        SCOPED_TRACE(z ? "frame with z" : "frame without z");
+        mDevice->BeginScene();
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        UseProgram(geom, kWidth, kHeight);
+        SetBlendMode(0);
+        mDevice->SetRenderState(D3DRS_ZENABLE, z ? D3DZB_TRUE : D3DZB_FALSE);
+        std::vector<VertexGeom> q;
+        GeomQuad(q, 10, 10, 50, 50, 0xFFFF0000u, 0.5f);
+        GeomQuad(q, 30, 30, 70, 70, 0xFF0000FFu, 0.8f);
+        DrawGeomQuads(q);
+        mDevice->EndScene();
+        auto px = ReadBackBuffer();
+        EXPECT_EQ(px[35 * kWidth + 35], z ? 0xFFFF0000u : 0xFF0000FFu);
+        EXPECT_EQ(px[20 * kWidth + 20], 0xFFFF0000u);
+        EXPECT_EQ(px[80 * kWidth + 80], 0xFF000000u);
+        ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    ReleaseProgram(geom);
+}
 }  // namespace
 }  // namespace d3d9test
