@@ -55,6 +55,17 @@ bool CheckBmp(const std::uint8_t* data, std::uint32_t size) {
 bool CheckTga(const std::uint8_t* data, std::uint32_t size) {
     if (size < 18) return Refuse(u"not a TGA file");
     if (!SizeFits(U16(data + 12), U16(data + 14))) return Refuse(u"image size out of range");
+    if (data[1] == 1) {
+        // The library takes the colour map's length as a signed 16-bit value
+        // and allocates from it: a length of 0x8000 or more asks for gigabytes.
+        const std::uint32_t length = U16(data + 5);
+        const std::uint32_t entryBits = data[7];
+        if (length > 0x7FFF || (entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32)) {
+            return Refuse(u"broken TGA colour map");
+        }
+        const std::uint32_t rest = size - 18 >= data[0] ? size - 18 - data[0] : 0;
+        if (length * ((entryBits + 7) / 8) > rest) return Refuse(u"TGA cut short");
+    }
     return true;
 }
 

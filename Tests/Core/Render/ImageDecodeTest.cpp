@@ -200,6 +200,34 @@ TEST(DevilDecodeTest, BrokenOrOversizedFilesFailTheOpen) {
     }
 }
 
+// A colour-mapped TGA: 3x2 top-down, 8-bit indices into a 24-bit map.
+Bytes ColourMappedTga(std::uint16_t mapLength, std::size_t padding) {
+    Bytes b = {0, 1, 1, 0, 0};
+    fixture::PutU16(b, mapLength);
+    b.push_back(24);
+    b.insert(b.end(), {0, 0, 0, 0});
+    fixture::PutU16(b, 3);
+    fixture::PutU16(b, 2);
+    b.insert(b.end(), {8, 0x20});
+    b.insert(b.end(), {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF});  // blue, green, red (BGR)
+    b.insert(b.end(), padding, 0);
+    b.insert(b.end(), {0, 1, 2, 2, 1, 0});
+    return b;
+}
+
+TEST(DevilDecodeTest, ColourMapsAreBoundedBeforeTheLibraryAllocates) {
+    const auto d = Decode(ColourMappedTga(3, 0), u".tga");
+    ASSERT_TRUE(d->opened);
+    ASSERT_EQ(d->result, RESULT_OK);
+    const std::vector<std::uint32_t> expected = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000,
+                                                 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    EXPECT_EQ(d->words, expected);
+    // The library reads the length as signed and would ask for about 4 GiB.
+    EXPECT_FALSE(Decode(ColourMappedTga(0x8000, 0x8000 * 3), u".tga")->opened);
+    // A map longer than the file.
+    EXPECT_FALSE(Decode(ColourMappedTga(200, 0), u".tga")->opened);
+}
+
 TEST(DevilDecodeTest, ADecoderDestroyedUndecodedReleasesTheLibrary) {
     const Bytes png = fixture::MakePng(2, 2, kQuad);
     for (int i = 0; i < 3; ++i) {
