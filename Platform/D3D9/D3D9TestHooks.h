@@ -8,6 +8,8 @@
 void D3D9TestSimulateDeviceLost(IDirect3DDevice9* device);
 // Live default-pool resources (the ones Reset requires to be released).
 UINT D3D9TestDefaultPoolResourceCount(IDirect3DDevice9* device);
+// GL errors raised since the last Present or call (each is logged too).
+UINT D3D9TestGlErrorCount(IDirect3DDevice9* device);
 // Adjusts the capabilities reported from now on (null restores the real ones).
 using D3D9CapsFilter = void (*)(D3DCAPS9& caps);
 void D3D9TestSetCapsFilter(D3D9CapsFilter filter);

@@ -176,8 +176,21 @@ HRESULT GlDevice::Present(const RECT* source, const RECT* dest, HWND destWindow,
         mTargetDirty = true;
     }
     SDL_GL_SwapWindow(mWindow);
+    CheckGlErrors();
     ChooseBackBufferMode();
     return D3D_OK;
+}
+
+UINT GlDevice::CheckGlErrors() {
+    // GL reports misuse only when asked: once a frame, and not without end.
+    static int reported = 0;
+    UINT count = 0;
+    for (GLenum error; (error = glGetError()) != GL_NO_ERROR; ++count)
+        if (reported < 20) {
+            LogError("GL error 0x%x", error);
+            ++reported;
+        }
+    return count;
 }
 
 HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, DWORD type, IDirect3DSurface9** surface) {

@@ -101,6 +101,8 @@ public:
     // Test hooks.
     void SimulateLost() { mLost = LostState::Lost; }
     UINT DefaultPoolCount() const { return mDefaultPoolResources; }
+    // Logs and counts the GL errors raised since the last check.
+    UINT CheckGlErrors();
 
 private:
     ~GlDevice() override;

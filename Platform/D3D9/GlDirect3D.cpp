@@ -216,4 +216,8 @@ UINT D3D9TestDefaultPoolResourceCount(IDirect3DDevice9* device) {
     return static_cast<GlDevice*>(device)->DefaultPoolCount();
 }
 
+UINT D3D9TestGlErrorCount(IDirect3DDevice9* device) {
+    return static_cast<GlDevice*>(device)->CheckGlErrors();
+}
+
 void D3D9TestSetCapsFilter(D3D9CapsFilter filter) { gCapsFilter = filter; }

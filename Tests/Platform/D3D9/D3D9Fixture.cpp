@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/D3D9/D3D9TestHooks.h"
 #include "Platform/D3D9/D3D9Window.h"
 #include "Tests/Platform/D3D9/BuiltinShaders.h"
 
@@ -92,6 +93,9 @@ void D3D9Test::SetUp() {
 }
 
 void D3D9Test::TearDown() {
+    if (mDevice) {
+        EXPECT_EQ(D3D9TestGlErrorCount(mDevice), 0u) << "the layer misused GL";
+    }
     if (mQuadBuffer) mQuadBuffer->Release();
     if (mGeomBuffer) mGeomBuffer->Release();
     if (mDevice) {
