@@ -74,12 +74,20 @@ std::string LockPath(const std::u16string& className, const std::u16string& titl
     return home + "/." + Key(className, title) + ".lock";
 }
 
-// Abstract socket names vanish with their process; the uid keeps users apart
-// and the peer's credentials are checked on every request.
-socklen_t SocketAddress(const std::u16string& className, const std::u16string& title, sockaddr_un* addr) {
+// Abstract socket names vanish with their process. The name follows the lock
+// file's path, so programs with different per-user folders never meet; the
+// uid keeps users apart and the peer's credentials are checked on every request.
+socklen_t SocketAddress(const std::string& lockPath, sockaddr_un* addr) {
     std::memset(addr, 0, sizeof *addr);
     addr->sun_family = AF_UNIX;
-    std::string name = "zm-window-" + std::to_string(getuid()) + "-" + Key(className, title);
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : lockPath) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    std::string name = "zm-window-" + std::to_string(getuid()) + "-" + hex;
     if (name.size() > sizeof(addr->sun_path) - 2) name.resize(sizeof(addr->sun_path) - 2);
     std::memcpy(addr->sun_path + 1, name.data(), name.size());
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
@@ -102,7 +110,7 @@ void AcquireInstanceLock(WindowData& w) {
     int on = 1;
     setsockopt(sock, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
     sockaddr_un addr;
-    socklen_t len = SocketAddress(w.className, w.title, &addr);
+    socklen_t len = SocketAddress(path, &addr);
     if (bind(sock, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
         close(sock);
         return;
@@ -128,10 +136,12 @@ bool IsHeldByAnotherProcess(const std::u16string& className, const std::u16strin
 }
 
 bool SendShowRequest(const std::u16string& className, const std::u16string& title, int command) {
+    std::string path = LockPath(className, title);
+    if (path.empty()) return false;
     int sock = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (sock < 0) return false;
     sockaddr_un addr;
-    socklen_t len = SocketAddress(className, title, &addr);
+    socklen_t len = SocketAddress(path, &addr);
     std::int32_t payload = command;
     bool sent = sendto(sock, &payload, sizeof payload, 0, reinterpret_cast<sockaddr*>(&addr), len) ==
                 static_cast<ssize_t>(sizeof payload);

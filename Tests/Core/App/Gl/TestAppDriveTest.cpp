@@ -262,6 +262,22 @@ TEST_F(TestAppDrive, StartsWindowedTakesInputTogglesFullScreenAndEndsWhenClosed)
     expectEvents({"key", "comma"}, {"keydown 0", "char 44", "keyup 0"}, "comma");
     expectEvents({"key", "F1"}, {"keydown 282", "keyup 282"}, "F1");
 
+    // A held key: the desktop's auto-repeat repeats the character, not the key-down.
+    {
+        std::size_t from = Lines(Out("app")).size();
+        Xdotool({"keydown", "a", "sleep", "1.2", "keyup", "a"});
+        ASSERT_TRUE(WaitForLine("app", "keyup 97"));
+        int downs = 0, chars = 0, ups = 0;
+        for (const std::string& l : LinesFrom("app", from)) {
+            downs += l == "keydown 97";
+            chars += l == "char 97";
+            ups += l == "keyup 97";
+        }
+        EXPECT_EQ(downs, 1);
+        EXPECT_GT(chars, 1);
+        EXPECT_EQ(ups, 1);
+    }
+
     // Per-frame states: pressed, held, released, up.
     std::size_t before = Lines(Out("app")).size();
     Xdotool({"keydown", "space"});
