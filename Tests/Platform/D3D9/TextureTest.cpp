@@ -114,6 +114,22 @@ TEST_F(TextureTest, FormatsAndLocksFollowTheirRules) {
     EXPECT_EQ(DrawTexture(dyn)[6], 0xFF00FF02u);
     dyn->Release();
 
+    // A partial lock of a managed texture keeps the texels outside the rectangle.
+    IDirect3DTexture9* part = MakeTexture(4, 4, D3DFMT_A8R8G8B8, texels, 16);
+    const RECT inner = {1, 1, 3, 3};
+    ASSERT_EQ(part->LockRect(0, &locked, &inner, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            static_cast<std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] = 0xFFFFFFFFu;
+    ASSERT_EQ(part->UnlockRect(0), D3D_OK);
+    auto px = DrawTexture(part);
+    EXPECT_EQ(px[0], 0x00123456u);
+    EXPECT_EQ(px[1 * 4 + 1], 0xFFFFFFFFu);
+    EXPECT_EQ(px[2 * 4 + 2], 0xFFFFFFFFu);
+    EXPECT_EQ(px[2 * 4 + 3], 0x00123456u);
+    EXPECT_EQ(px[3 * 4 + 2], 0x00123456u);
+    part->Release();
+
     // A render target is not lockable; unsupported formats and pools fail.
     IDirect3DTexture9* rt = MakeTarget(4, 4);
     EXPECT_EQ(rt->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
