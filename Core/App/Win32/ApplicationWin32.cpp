@@ -4,7 +4,6 @@
 #include "Core/Base/Log.h"
 #include "Core/File/Path.h"
 #include "Platform/Win32/Errors.h"
-#include "Platform/Win32/Files.h"
 #include "Platform/Win32/Folders.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Messages.h"
