@@ -3,8 +3,9 @@
 // each HWND. Frames are drawn by the desktop's window manager outside the
 // window, so window and client rectangles coincide here: AdjustWindowRect leaves
 // a rectangle unchanged and a window's position is its client origin. A style
-// without WS_CAPTION is a borderless window; one that covers a whole display is
-// shown full screen on it.
+// without WS_CAPTION is a borderless window: full screen is such a window placed
+// over a whole display, with no video mode change. SDL windows are made with
+// SDL_WINDOW_OPENGL under the GL attributes set when CreateWindowExW runs.
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Win32Types.h"
 
