@@ -245,8 +245,21 @@ void TranslateSdlEvent(const SDL_Event& e) {
         case SDL_MOUSEWHEEL:
             TranslateWheel(e.wheel);
             break;
+        case SDL_TEXTINPUT: {
+            // Text that an input method sends after other events belongs to the
+            // latest key-down still waiting without text; later text is dropped.
+            auto& queue = System().queue;
+            for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+                bool keyDown = it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN;
+                if (keyDown && it->fromDesktop) {
+                    if (it->text.empty()) Utf8ToWide(e.text.text, &it->text);
+                    break;
+                }
+            }
+            break;
+        }
         default:
-            break;  // text without a key-down (input methods), quit requests, devices
+            break;  // quit requests, devices
     }
 }
 

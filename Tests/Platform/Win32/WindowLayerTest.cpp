@@ -137,6 +137,24 @@ TEST_F(WindowLayerTest, KeysBecomeKeyMessagesWithTheirTypedText) {
     EXPECT_EQ(unit[0], 8);
 }
 
+TEST_F(WindowLayerTest, LateTextJoinsTheKeyDownStillWaiting) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = WindowId();
+    SDL_PushEvent(&e);
+    PushText(WindowId(), "\xe3\x81\x82");  // from an input method, after other events
+    PushText(WindowId(), "x");             // nothing waits for this one
+    std::vector<MSG> got = Pump();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].wParam, WPARAM('Q'));
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    WCHAR unit[2] = {};
+    EXPECT_EQ(ToUnicode('Q', 0, keys, unit, 2, 0), 1);
+    EXPECT_EQ(unit[0], u'\u3042');
+}
+
 TEST_F(WindowLayerTest, AltMakesSystemKeysAndKeypadEnterIsExtendedReturn) {
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER);
