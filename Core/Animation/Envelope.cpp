@@ -137,12 +137,15 @@ float Envelope::Evaluate(float t) const {
     // first key is at time 0.
     const float mirrored = first.time + last.time - mapped;
 
-    if (t < first.time) {
-        switch (mPre) {
+    // Outside the keys: the behaviour either gives the value at once or moves t
+    // back into the range (with an offset for offset repeat).
+    const bool before = t < first.time;
+    if (before || t > last.time) {
+        switch (before ? mPre : mPost) {
             case RESET:
                 return 0.0f;
             case CONSTANT:
-                return first.value;
+                return before ? first.value : last.value;
             case REPEAT:
                 t = mapped;
                 break;
@@ -154,33 +157,14 @@ float Envelope::Evaluate(float t) const {
                 offset = k * (last.value - first.value);
                 break;
             case LINEAR: {
-                const EnvelopeKey& second = mKeys[1];
-                return first.value +
-                       Ratio(OutTangent(first, second, nullptr), second.time - first.time) * (t - first.time);
-            }
-            default:
-                break;
-        }
-    } else if (t > last.time) {
-        switch (mPost) {
-            case RESET:
-                return 0.0f;
-            case CONSTANT:
-                return last.value;
-            case REPEAT:
-                t = mapped;
-                break;
-            case OSCILLATE:
-                t = IsOdd(k) ? mirrored : mapped;
-                break;
-            case OFFSET_REPEAT:
-                t = mapped;
-                offset = k * (last.value - first.value);
-                break;
-            case LINEAR: {
-                const EnvelopeKey& before = mKeys[n - 2];
+                if (before) {
+                    const EnvelopeKey& second = mKeys[1];
+                    return first.value +
+                           Ratio(OutTangent(first, second, nullptr), second.time - first.time) * (t - first.time);
+                }
+                const EnvelopeKey& beforeLast = mKeys[n - 2];
                 return last.value +
-                       Ratio(InTangent(before, last, nullptr), last.time - before.time) * (t - last.time);
+                       Ratio(InTangent(beforeLast, last, nullptr), last.time - beforeLast.time) * (t - last.time);
             }
             default:
                 break;

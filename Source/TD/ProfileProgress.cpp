@@ -218,32 +218,30 @@ int ProfileProgress::getUpgradeLevel(int id) {
         }
         return -2;
     }
-    if (mProfile == nullptr) return -1;
-    upgrades = childOrCreate("upgrades", true);
+    if (createUpgradeList() == nullptr) return -1;
+    save();
+    return -1;
+}
+
+tinyxml2::XMLElement* ProfileProgress::createUpgradeList() {
+    tinyxml2::XMLElement* upgrades = childOrCreate("upgrades", true);
+    if (upgrades == nullptr) return nullptr;
+    // Each entry goes first, so the file lists the table in reverse.
     for (int tableId : mHost->getUpgradeIds()) {
         tinyxml2::XMLElement* e = upgrades->GetDocument()->NewElement("upgrade");
         e->SetAttribute("id", tableId);
         e->SetAttribute("level", -1);
         upgrades->InsertFirstChild(e);
     }
-    save();
-    return -1;
+    return upgrades;
 }
 
 void ProfileProgress::setUpgradeLevel(int id, int step) {
     if (mProfile == nullptr) return;
     mUpgradeCache[id] = step;
     tinyxml2::XMLElement* upgrades = child("upgrades");
-    if (upgrades == nullptr) {
-        // As a read outside hardcore would have made it, with every table entry.
-        upgrades = childOrCreate("upgrades", true);
-        for (int tableId : mHost->getUpgradeIds()) {
-            tinyxml2::XMLElement* e = upgrades->GetDocument()->NewElement("upgrade");
-            e->SetAttribute("id", tableId);
-            e->SetAttribute("level", -1);
-            upgrades->InsertFirstChild(e);
-        }
-    }
+    // As a read outside hardcore would have made it, with every table entry.
+    if (upgrades == nullptr) upgrades = createUpgradeList();
     for (tinyxml2::XMLElement* e = upgrades->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
         if (IntAttr(e, "id") == id) {
             e->SetAttribute("level", step);

@@ -71,9 +71,9 @@ public:
 private:
     tinyxml2::XMLElement* child(const char* name);
     tinyxml2::XMLElement* childOrCreate(const char* name, bool first);
+    tinyxml2::XMLElement* createUpgradeList();
     float getVolume(const char* element);
     void setVolume(const char* element, float volume);
-    void setEpisodeFlag(const char* attribute, int value);
     void save();
 
     ProgressHost* mHost;
