@@ -293,8 +293,9 @@ TEST_F(WindowLayerTest, RestoringAnIconAsksTheWindowFirst) {
 }
 
 TEST_F(WindowLayerTest, TimersFireOnlyIntoAnEmptyQueue) {
-    ASSERT_EQ(SetTimer(hwnd, 100, 10, nullptr), UINT_PTR(100));
-    SDL_Delay(15);
+    // A period long enough that a loaded machine does not see it come round twice.
+    ASSERT_EQ(SetTimer(hwnd, 100, 200, nullptr), UINT_PTR(100));
+    SDL_Delay(210);
     PostMessageW(hwnd, WM_USER, 1, 2);
     MSG m;
     ASSERT_TRUE(PeekMessageW(&m, hwnd, 0, 0, PM_REMOVE));
