@@ -261,9 +261,10 @@ HRESULT GlDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShade
     if (!shader) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     std::uint32_t registers = 0;
-    GLuint id = CompileShaderBlob(function, ShaderStage::Vertex, &registers);
+    std::string glsl;
+    GLuint id = CompileShaderBlob(function, ShaderStage::Vertex, &registers, &glsl);
     if (!id) return D3DERR_INVALIDCALL;
-    *shader = new GlVertexShader(this, id, registers);
+    *shader = new GlVertexShader(this, id, registers, std::move(glsl));
     return D3D_OK;
 }
 
@@ -271,9 +272,10 @@ HRESULT GlDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9
     if (!shader) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     std::uint32_t registers = 0;
-    GLuint id = CompileShaderBlob(function, ShaderStage::Pixel, &registers);
+    std::string glsl;
+    GLuint id = CompileShaderBlob(function, ShaderStage::Pixel, &registers, &glsl);
     if (!id) return D3DERR_INVALIDCALL;
-    *shader = new GlPixelShader(this, id, registers);
+    *shader = new GlPixelShader(this, id, registers, std::move(glsl));
     return D3D_OK;
 }
 

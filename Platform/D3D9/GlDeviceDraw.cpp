@@ -8,6 +8,7 @@
 #include "Platform/D3D9/GlIndexBuffer.h"
 #include "Platform/D3D9/GlShader.h"
 #include "Platform/D3D9/GlVertexBuffer.h"
+#include "Platform/D3D9/HlslCompiler.h"
 #include "Platform/D3D9/ShaderSemantics.h"
 
 namespace d3d9gl {
@@ -189,9 +190,33 @@ GlDevice::Program* GlDevice::FindProgram() {
     for (Program& p : mPrograms)
         if (p.vs == mVertexShader && p.ps == mPixelShader) return &p;
     Program p{mVertexShader, mPixelShader, glCreateProgram(), -1, -1, -1, 0, 0, 0, 0, 0};
-    glAttachShader(p.id, mVertexShader->Id());
+    // Semantics the pixel program reads but the vertex program does not
+    // write get (0, 0, 0, 1) from a variant of the vertex program.
+    std::string declarations, writes;
+    const auto& written = mVertexShader->Varyings();
+    for (const std::string& semantic : mPixelShader->Varyings())
+        if (std::find(written.begin(), written.end(), semantic) == written.end()) {
+            declarations += "out vec4 zm_v4_" + semantic + ";\n";
+            writes += "zm_v4_" + semantic + " = vec4(0.0, 0.0, 0.0, 1.0);\n    ";
+        }
+    GLuint variant = 0;
+    if (!writes.empty()) {
+        std::string glsl = mVertexShader->Glsl();
+        const std::size_t marker = glsl.find(kExtraOutputsMarker);
+        const std::size_t epilogue = glsl.find("uniform vec4 zm_posfix;");
+        if (marker != std::string::npos && epilogue != std::string::npos && epilogue < marker) {
+            glsl.insert(marker, writes);
+            glsl.insert(epilogue, declarations);
+            variant = CompileGlsl(glsl, ShaderStage::Vertex);
+        }
+    }
+    glAttachShader(p.id, variant ? variant : mVertexShader->Id());
     glAttachShader(p.id, mPixelShader->Id());
     glLinkProgram(p.id);
+    if (variant) {
+        glDetachShader(p.id, variant);
+        glDeleteShader(variant);
+    }
     GLint ok = 0;
     glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {

@@ -1,20 +1,15 @@
 #include "Platform/D3D9/GlShader.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Platform/D3D9/D3D9Log.h"
 #include "Platform/D3D9/GlDevice.h"
+#include "Platform/D3D9/HlslCompiler.h"
 
 namespace d3d9gl {
-GLuint CompileShaderBlob(const void* code, ShaderStage stage, std::uint32_t* constRegisters) {
-    std::string glsl;
-    if (!ReadShaderBlob(code, stage, constRegisters, &glsl)) {
-        LogError("Create%sShader: the code is not a compiled %s program of this layer",
-                 stage == ShaderStage::Vertex ? "Vertex" : "Pixel",
-                 stage == ShaderStage::Vertex ? "vertex" : "pixel");
-        return 0;
-    }
+GLuint CompileGlsl(const std::string& glsl, ShaderStage stage) {
     GLuint id = glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     const char* text = glsl.c_str();
     glShaderSource(id, 1, &text, nullptr);
@@ -33,10 +28,28 @@ GLuint CompileShaderBlob(const void* code, ShaderStage stage, std::uint32_t* con
     return id;
 }
 
+GLuint CompileShaderBlob(const void* code, ShaderStage stage, std::uint32_t* constRegisters,
+                         std::string* glsl) {
+    if (!ReadShaderBlob(code, stage, constRegisters, glsl)) {
+        LogError("Create%sShader: the code is not a compiled %s program of this layer",
+                 stage == ShaderStage::Vertex ? "Vertex" : "Pixel",
+                 stage == ShaderStage::Vertex ? "vertex" : "pixel");
+        return 0;
+    }
+    return CompileGlsl(*glsl, stage);
+}
+
 template <class Interface, ShaderStage Stage>
-GlShader<Interface, Stage>::GlShader(GlDevice* device, GLuint id, std::uint32_t constRegisters)
-    : mDevice(device), mId(id), mConstRegisters(constRegisters) {
+GlShader<Interface, Stage>::GlShader(GlDevice* device, GLuint id, std::uint32_t constRegisters,
+                                     std::string glsl)
+    : mDevice(device), mId(id), mConstRegisters(constRegisters), mGlsl(std::move(glsl)) {
     device->ResourceCreated(D3DPOOL_MANAGED);
+    const std::size_t tag = mGlsl.find(kVaryingsTag);
+    if (tag != std::string::npos) {
+        std::istringstream list(mGlsl.substr(tag + sizeof kVaryingsTag - 1,
+                                             mGlsl.find('\n', tag) - tag - (sizeof kVaryingsTag - 1)));
+        for (std::string semantic; list >> semantic;) mVaryings.push_back(semantic);
+    }
 }
 
 template <class Interface, ShaderStage Stage>

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "Platform/D3D9/IDirect3DPixelShader9.h"
 #include "Platform/D3D9/IDirect3DVertexShader9.h"
@@ -13,16 +15,21 @@ namespace d3d9gl {
 class GlDevice;
 
 // Compiles the blob's GLSL; 0 (with a logged reason) on failure.
-GLuint CompileShaderBlob(const void* code, ShaderStage stage, std::uint32_t* constRegisters);
+GLuint CompileShaderBlob(const void* code, ShaderStage stage, std::uint32_t* constRegisters,
+                         std::string* glsl);
+GLuint CompileGlsl(const std::string& glsl, ShaderStage stage);
 
 template <class Interface, ShaderStage Stage>
 class GlShader : public Interface {
 public:
-    GlShader(GlDevice* device, GLuint id, std::uint32_t constRegisters);
+    GlShader(GlDevice* device, GLuint id, std::uint32_t constRegisters, std::string glsl);
     ULONG AddRef() override { return ++mRefs; }
     ULONG Release() override;
     GLuint Id() const { return mId; }
     std::uint32_t ConstRegisters() const { return mConstRegisters; }
+    const std::string& Glsl() const { return mGlsl; }
+    // The semantics this program writes (vertex) or reads (pixel).
+    const std::vector<std::string>& Varyings() const { return mVaryings; }
 
 protected:
     ~GlShader() override;
@@ -32,6 +39,8 @@ private:
     std::atomic<ULONG> mRefs{1};
     GLuint mId;
     std::uint32_t mConstRegisters;
+    std::string mGlsl;
+    std::vector<std::string> mVaryings;
 };
 
 class GlVertexShader final : public GlShader<IDirect3DVertexShader9, ShaderStage::Vertex> {

@@ -6,6 +6,7 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <spirv_cross/spirv_glsl.hpp>
 
@@ -22,8 +23,27 @@ std::string SemanticOf(spirv_cross::CompilerGLSL& c, spirv_cross::ID id) {
     return NormalizeSemantic(c.get_decoration_string(id, spv::DecorationHlslSemanticGOOGLE));
 }
 
+struct Varying {
+    std::string semantic;
+    uint32_t size;  // floats
+};
+
+bool AddVarying(spirv_cross::CompilerGLSL& c, const spirv_cross::Resource& r, const std::string& sem,
+                std::vector<Varying>* varyings, std::string* messages) {
+    const spirv_cross::SPIRType& t = c.get_type(r.type_id);
+    if (t.basetype != spirv_cross::SPIRType::Float || t.columns != 1 || !t.array.empty() || t.vecsize > 4) {
+        *messages +=
+            "'" + r.name + "' (" + sem + "): only float1 to float4 values pass between the programs\n";
+        return false;
+    }
+    c.unset_decoration(r.id, spv::DecorationLocation);
+    c.set_name(r.id, "zm_v_" + sem);
+    varyings->push_back({sem, t.vecsize});
+    return true;
+}
+
 bool FixInterface(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResources& res, ShaderStage stage,
-                  std::string* messages) {
+                  std::vector<Varying>* varyings, std::string* messages) {
     for (const auto& r : res.stage_inputs) {
         std::string sem = SemanticOf(c, r.id);
         if (stage == ShaderStage::Vertex) {
@@ -36,9 +56,8 @@ bool FixInterface(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResourc
         } else if (sem == "POSITION0") {
             c.unset_decoration(r.id, spv::DecorationLocation);
             c.set_decoration(r.id, spv::DecorationBuiltIn, spv::BuiltInFragCoord);
-        } else {
-            c.unset_decoration(r.id, spv::DecorationLocation);
-            c.set_name(r.id, "zm_v_" + sem);
+        } else if (!AddVarying(c, r, sem, varyings, messages)) {
+            return false;
         }
     }
     for (const auto& r : res.stage_outputs) {
@@ -49,8 +68,8 @@ bool FixInterface(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResourc
                 c.set_decoration(r.id, spv::DecorationBuiltIn, spv::BuiltInPosition);
             else if (sem == "PSIZE0")
                 c.set_decoration(r.id, spv::DecorationBuiltIn, spv::BuiltInPointSize);
-            else
-                c.set_name(r.id, "zm_v_" + sem);
+            else if (!AddVarying(c, r, sem, varyings, messages))
+                return false;
         } else if (sem.compare(0, 5, "COLOR") == 0 || sem.compare(0, 9, "SV_TARGET") == 0) {
             c.set_decoration(r.id, spv::DecorationLocation, static_cast<uint32_t>(sem.back() - '0'));
         } else if (sem == "DEPTH0") {
@@ -144,8 +163,57 @@ const char kVertexEpilogue[] =
     "    zm_main();\n"
     "    gl_Position.y *= zm_posfix.z;\n"
     "    gl_Position.xy += zm_posfix.xy * gl_Position.w;\n"
-    "    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n"
-    "}\n";
+    "    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n";
+
+const char* const kWiden[] = {"", "vec4(%s, 0.0, 0.0, 1.0)", "vec4(%s, 0.0, 1.0)", "vec4(%s, 1.0)", "%s"};
+const char* const kNarrow[] = {"", ".x", ".xy", ".xyz", ""};
+
+// Varyings travel as vec4 ("zm_v4_<semantic>"), as Direct3D's registers do,
+// so that programs agreeing only on the semantic link: a float2 written and a
+// float4 read, or the reverse. The program keeps its own typed variable.
+bool RewriteVaryings(std::string& glsl, ShaderStage stage, const std::vector<Varying>& varyings,
+                     std::string* messages) {
+    const bool vertex = stage == ShaderStage::Vertex;
+    const std::string keyword = vertex ? "out " : "in ";
+    std::string declarations, copies, list;
+    for (const Varying& v : varyings) {
+        const std::string name = "zm_v_" + v.semantic;
+        const std::size_t at = glsl.find(" " + name + ";\n");
+        const std::size_t lineStart = at == std::string::npos ? at : glsl.rfind('\n', at) + 1;
+        const std::size_t kw = at == std::string::npos ? at : glsl.find(keyword, lineStart);
+        if (at == std::string::npos || kw == std::string::npos || kw > at) {
+            *messages += "internal: no declaration of " + name + " in the translated program\n";
+            return false;
+        }
+        const std::string qualifiers = glsl.substr(lineStart, kw - lineStart);
+        const std::string type = glsl.substr(kw + keyword.size(), at - kw - keyword.size());
+        glsl.replace(lineStart, at + name.size() + 2 - lineStart, type + " " + name + ";\n");
+        declarations += qualifiers + keyword + "vec4 zm_v4_" + v.semantic + ";\n";
+        char expr[128];
+        if (vertex) {
+            std::snprintf(expr, sizeof expr, kWiden[v.size], name.c_str());
+            copies += "    zm_v4_" + v.semantic + " = " + expr + ";\n";
+        } else {
+            copies += "    " + name + " = zm_v4_" + v.semantic + kNarrow[v.size] + ";\n";
+        }
+        list += " " + v.semantic;
+    }
+    const std::size_t at = glsl.find("void main()");
+    if (at == std::string::npos) {
+        *messages += "internal: no entry point in the translated program\n";
+        return false;
+    }
+    glsl.replace(at, 11, "void zm_main()");
+    glsl += declarations;
+    if (vertex)
+        glsl += std::string(kVertexEpilogue) + copies + "    " + kExtraOutputsMarker + "\n}\n";
+    else
+        glsl += "void main()\n{\n" + copies + "    zm_main();\n}\n";
+    // Which semantics pass, for the device to match the two programs of a pair.
+    const std::size_t firstLine = glsl.find('\n') + 1;
+    glsl.insert(firstLine, std::string(kVaryingsTag) + list + "\n");
+    return true;
+}
 }  // namespace
 
 bool CompileHlsl(const std::string& source, const std::vector<HlslDefine>& defines, const std::string& entry,
@@ -192,7 +260,8 @@ bool CompileHlsl(const std::string& source, const std::vector<HlslDefine>& defin
     try {
         spirv_cross::CompilerGLSL cross(std::move(spirv));
         spirv_cross::ShaderResources res = cross.get_shader_resources();
-        if (!FixInterface(cross, res, stage, messages) ||
+        std::vector<Varying> varyings;
+        if (!FixInterface(cross, res, stage, &varyings, messages) ||
             !ReflectConstants(cross, res, stage, program, messages))
             return false;
         spirv_cross::CompilerGLSL::Options glslOptions;
@@ -201,15 +270,7 @@ bool CompileHlsl(const std::string& source, const std::vector<HlslDefine>& defin
         glslOptions.enable_420pack_extension = false;
         cross.set_common_options(glslOptions);
         std::string glsl = cross.compile();
-        if (stage == ShaderStage::Vertex) {
-            std::size_t at = glsl.find("void main()");
-            if (at == std::string::npos) {
-                *messages += "internal: no entry point in the translated program\n";
-                return false;
-            }
-            glsl.replace(at, 11, "void zm_main()");
-            glsl += kVertexEpilogue;
-        }
+        if (!RewriteVaryings(glsl, stage, varyings, messages)) return false;
         program->glsl = std::move(glsl);
     } catch (const std::exception& e) {
         *messages += std::string("translation to GLSL failed: ") + e.what() + "\n";

@@ -12,6 +12,13 @@
 #include "Platform/D3D9/ShaderBlob.h"
 
 namespace d3d9gl {
+// The GLSL's second line lists the semantics passed between the programs:
+// "// zm_varyings COLOR0 TEXCOORD0". A vertex program's epilogue holds the
+// marker line where the device adds outputs a pixel program needs but the
+// vertex program does not write (Direct3D gives them 0, 0, 0, 1).
+inline constexpr char kVaryingsTag[] = "// zm_varyings";
+inline constexpr char kExtraOutputsMarker[] = "// zm_extra_outputs";
+
 struct HlslConstant {
     std::string name;
     D3DXREGISTER_SET registerSet = D3DXRS_FLOAT4;

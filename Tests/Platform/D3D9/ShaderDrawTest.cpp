@@ -114,5 +114,30 @@ TEST_F(ShaderDrawTest, PixelConstantsFromVectorsAndPackedFloats) {
     ReleaseProgram(other);
     ReleaseProgram(p);
 }
+TEST_F(ShaderDrawTest, ProgramsLinkBySemanticWhateverTheirSizes) {
+    // The vertex program writes a float4 the pixel program reads as float2,
+    // and the pixel program reads COLOR1, which nothing writes: (0, 0, 0, 1).
+    const char* vs =
+        "float4x4 Proj;\n"
+        "struct VS_OUTPUT { float4 Pos : POSITION; float4 Extra : TEXCOORD3; float4 Uv : TEXCOORD0; };\n"
+        "void vertex_shader(float3 pos : POSITION, out VS_OUTPUT Out)\n"
+        "{\n\tOut.Pos = mul(float4(pos, 1), Proj);\n\tOut.Uv = float4(0.25, 0.5, 0.75, 1);\n"
+        "\tOut.Extra = 1;\n}\n";
+    const char* ps =
+        "struct PS_INPUT { float2 Uv : TEXCOORD0; float4 Missing : COLOR1; };\n"
+        "void pixel_shader(PS_INPUT In, out float4 c : COLOR0)\n"
+        "{\n\tc = float4(In.Uv.x, In.Uv.y, In.Missing.w * 0.5 + In.Missing.x, 1);\n}\n";
+    Program p = MakeProgram(vs, ps);
+    mDevice->BeginScene();
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    UseProgram(p, kWidth, kHeight);
+    SetBlendMode(0);
+    std::vector<VertexGeom> q = {
+        {9.5f, 9.5f, 0, 0}, {19.5f, 9.5f, 0, 0}, {19.5f, 19.5f, 0, 0}, {9.5f, 19.5f, 0, 0}};
+    DrawGeomQuads(q);
+    mDevice->EndScene();
+    EXPECT_TRUE(Near(ReadBackBuffer()[15 * kWidth + 15], 0xFF408080u, 1));
+    ReleaseProgram(p);
+}
 }  // namespace
 }  // namespace d3d9test
