@@ -278,6 +278,51 @@ TEST(PsdLayers, RecordPartsRealignToTheirDeclaredEnds) {
     }
 }
 
+TEST(PsdLayers, TaggedBlocksOfTheRecord) {
+    auto u32 = [](std::uint32_t v) {
+        BeWriter w;
+        w.U32(v);
+        return w.Get();
+    };
+    BeWriter fxrp;
+    fxrp.U32(0x40290000).U32(0).U32(0xC0100000).U32(0);  // 12.5 and -4.0
+    BeWriter tail;
+    tail.Raw(TaggedBlock("lyid", u32(77)))
+        .Raw(TaggedBlock("lyvr", u32(3)))
+        .Raw(TaggedBlock("clbl", Bytes{0, 0, 0, 0}))
+        .Raw(TaggedBlock("knko", Bytes{5, 0, 0, 0}))
+        .Raw(TaggedBlock("iOpa", Bytes{128, 0, 0, 0}))
+        .Raw(TaggedBlock("lspf", u32(0x80000005)))
+        .Raw(TaggedBlock("lclr", Bytes{0x12, 0x34, 0x56, 0, 0, 0, 0, 0}))
+        .Raw(TaggedBlock("fxrp", fxrp.Get()))
+        .Raw(TaggedBlock("brst", u32(2)));
+    FixtureImage img = Image(3, 8);
+    FixtureLayer l = ColourLayer(3, 8, 0);
+    l.flags = 2 | 8 | 16;  // hidden; pixel data irrelevant
+    l.extraTail = tail.Get();
+    img.layers = {l, ColourLayer(3, 8, 0)};
+    DocHolder doc;
+    ASSERT_EQ(OpenBytes(WritePsd(img), doc.out()), 0);
+    const file::PsdLayerRecord& r = doc->layers[0];
+    EXPECT_EQ(r.layerId, 77);
+    EXPECT_EQ(r.layerVersion, 3);
+    EXPECT_EQ(r.blendClipped, 0);
+    EXPECT_EQ(r.knockout, 1);
+    EXPECT_EQ(r.fillOpacity, 128);
+    EXPECT_EQ(r.protectTransparency, 1);
+    EXPECT_EQ(r.protectComposite, 0);
+    EXPECT_EQ(r.protectPosition, 1);
+    EXPECT_EQ(r.sheetColor, 0xFF123456u);
+    EXPECT_EQ(r.referencePointX, 12);
+    EXPECT_EQ(r.referencePointY, -4);
+    EXPECT_EQ(r.channelInfo[3].restricted, 1);  // channel id 2
+    EXPECT_EQ(r.channelInfo[1].restricted, 0);
+    EXPECT_EQ(r.visible, 0);
+    EXPECT_EQ(r.pixelDataIrrelevant, 1);
+    EXPECT_EQ(doc->layers[1].visible, 1);
+    EXPECT_EQ(doc->layers[1].blendClipped, 1);
+}
+
 TEST(PsdLayers, UserMaskIsDecoded) {
     FixtureImage img = Image(3, 8);
     FixtureLayer l = ColourLayer(3, 8, 1);
