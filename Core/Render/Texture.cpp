@@ -16,4 +16,6 @@ Texture::~Texture() {
     }
 }
 
+ZMResultEnum Texture::Create(ImageData*) { return RESULT_FAIL; }
+
 }  // namespace render

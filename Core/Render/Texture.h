@@ -5,6 +5,7 @@
 
 namespace render {
 
+class ImageData;
 class Render;
 
 // A device texture (an image, a render target or a dynamic texture). This is what the
@@ -20,6 +21,9 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // A static texture of the decoder's size, kind and levels, filled by the
+    // decoder (pixels and hit mask). Textures that cannot take image data fail.
+    virtual ZMResultEnum Create(ImageData* image);
     virtual ZMResultEnum OnResetDevice() = 0;
     virtual ZMResultEnum OnLostDevice() = 0;
 
