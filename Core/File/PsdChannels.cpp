@@ -76,8 +76,9 @@ std::int32_t PsdInflate(const std::uint8_t* packed, std::int32_t packedLength, s
     return status;
 }
 
-std::int32_t PsdInflatePredicted(const std::uint8_t* packed, std::int32_t packedLength, std::uint8_t* destination,
-                                 std::int32_t capacity, std::int32_t rowWidth, std::int32_t depth) {
+std::int32_t PsdInflatePredicted(const std::uint8_t* packed, std::int32_t packedLength,
+                                 std::uint8_t* destination, std::int32_t capacity, std::int32_t rowWidth,
+                                 std::int32_t depth) {
     std::int32_t status = PsdInflate(packed, packedLength, destination, capacity);
     if (status != PSD_OK || rowWidth <= 0) return status;
     const std::int64_t rowBytes = depth == 16 ? 2ll * rowWidth : depth == 1 ? (rowWidth + 7ll) / 8 : rowWidth;
@@ -85,7 +86,8 @@ std::int32_t PsdInflatePredicted(const std::uint8_t* packed, std::int32_t packed
         std::uint8_t* row = destination + start;
         if (depth == 16) {
             for (std::int64_t i = 2; i + 1 < rowBytes; i += 2) {
-                unsigned sum = ((unsigned(row[i - 2]) << 8) | row[i - 1]) + ((unsigned(row[i]) << 8) | row[i + 1]);
+                unsigned sum =
+                    ((unsigned(row[i - 2]) << 8) | row[i - 1]) + ((unsigned(row[i]) << 8) | row[i + 1]);
                 row[i] = std::uint8_t(sum >> 8);
                 row[i + 1] = std::uint8_t(sum);
             }
@@ -111,20 +113,23 @@ std::int32_t PsdDecodePlane(PsdDocument* doc, std::int32_t compression, const st
             return PSD_OK;
         }
         case 2: {
-            std::int32_t status = PsdInflate(packed, std::int32_t(packedLength), destination, std::int32_t(bytes));
+            std::int32_t status =
+                PsdInflate(packed, std::int32_t(packedLength), destination, std::int32_t(bytes));
             return status == PSD_OK ? status : PsdFail(doc, status, "zip data does not inflate");
         }
         case 3: {
-            std::int32_t status = PsdInflatePredicted(packed, std::int32_t(packedLength), destination,
-                                                      std::int32_t(bytes), std::int32_t(rowWidth), doc->depth);
+            std::int32_t status =
+                PsdInflatePredicted(packed, std::int32_t(packedLength), destination, std::int32_t(bytes),
+                                    std::int32_t(rowWidth), doc->depth);
             return status == PSD_OK ? status : PsdFail(doc, status, "zip data does not inflate");
         }
-        default: return PsdFail(doc, PSD_ERR_COMPRESSION, "unknown compression");
+        default:
+            return PsdFail(doc, PSD_ERR_COMPRESSION, "unknown compression");
     }
 }
 
-void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int32_t width, std::int32_t height,
-                      std::int32_t mode, std::uint32_t* pixels) {
+void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int32_t width,
+                      std::int32_t height, std::int32_t mode, std::uint32_t* pixels) {
     const std::int32_t depth = doc->depth;
     const std::int64_t count = std::int64_t(width) * height;
     const int step = depth == 16 ? 2 : 1;
@@ -141,7 +146,9 @@ void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int3
             }
         return;
     }
-    auto alpha = [&](std::int64_t i) -> std::uint32_t { return planes.alpha ? sample(planes.alpha, i) : 255u; };
+    auto alpha = [&](std::int64_t i) -> std::uint32_t {
+        return planes.alpha ? sample(planes.alpha, i) : 255u;
+    };
     switch (mode) {
         case 1:
         case 8:
@@ -152,10 +159,12 @@ void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int3
             break;
         case 2: {
             if (depth != 8) break;
-            std::int32_t valid = doc->indexedColorCount < doc->paletteCount ? doc->indexedColorCount : doc->paletteCount;
+            std::int32_t valid =
+                doc->indexedColorCount < doc->paletteCount ? doc->indexedColorCount : doc->paletteCount;
             for (std::int64_t i = 0; i < count; ++i) {
                 std::int32_t index = std::int32_t(sample(planes.colour[0], i));
-                pixels[i] = index < valid && index != doc->transparentIndex ? doc->palette[index] : 0x00FFFFFFu;
+                pixels[i] =
+                    index < valid && index != doc->transparentIndex ? doc->palette[index] : 0x00FFFFFFu;
             }
             break;
         }
@@ -170,7 +179,8 @@ void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int3
             for (std::int64_t i = 0; i < count; ++i) {
                 std::uint32_t k = mode == 4 ? sample(planes.colour[3], i) : alpha(i);
                 auto ink = [&](std::uint32_t x) {
-                    return std::uint32_t((65535 - std::int32_t((255 - x) * k) - std::int32_t((255 - k) * 256)) >> 8);
+                    return std::uint32_t(
+                        (65535 - std::int32_t((255 - x) * k) - std::int32_t((255 - k) * 256)) >> 8);
                 };
                 std::uint32_t a = mode == 4 ? alpha(i) : 255u;
                 pixels[i] = (a << 24) | (ink(sample(planes.colour[0], i)) << 16) |
@@ -181,11 +191,13 @@ void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int3
         case 9:
             for (std::int64_t i = 0; i < count; ++i) {
                 std::uint32_t l = ((sample(planes.colour[0], i) * 25) >> 6) & 0x7F;
-                pixels[i] = PsdLabToArgb(alpha(i), double(l), double(std::int32_t(sample(planes.colour[1], i)) - 128),
-                                         double(std::int32_t(sample(planes.colour[2], i)) - 128));
+                pixels[i] =
+                    PsdLabToArgb(alpha(i), double(l), double(std::int32_t(sample(planes.colour[1], i)) - 128),
+                                 double(std::int32_t(sample(planes.colour[2], i)) - 128));
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

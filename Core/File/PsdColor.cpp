@@ -19,10 +19,14 @@ double HueChannel(double h, double p, double q) {
     h = std::fmod(h, 360.0);
     if (h < 0) h += 360.0;
     double v;
-    if (h < 60) v = p + (q - p) * h / 60.0;
-    else if (h < 180) v = q;
-    else if (h < 240) v = p + (q - p) * (240.0 - h) / 60.0;
-    else v = p;
+    if (h < 60)
+        v = p + (q - p) * h / 60.0;
+    else if (h < 180)
+        v = q;
+    else if (h < 240)
+        v = p + (q - p) * (240.0 - h) / 60.0;
+    else
+        v = p;
     return v * 255.0;
 }
 
@@ -78,13 +82,19 @@ std::int32_t PsdColorToArgb(std::int32_t space, const std::int16_t c[4], std::ui
             *out = 0xFF000000u | (std::uint32_t(std::uint8_t(c[0])) << 16) |
                    (std::uint32_t(std::uint8_t(c[1])) << 8) | std::uint8_t(c[2]);
             return PSD_OK;
-        case 1: *out = PsdHslToArgb(std::uint16_t(c[0]), c[1] / 100.0, c[2] / 100.0); return PSD_OK;
+        case 1:
+            *out = PsdHslToArgb(std::uint16_t(c[0]), c[1] / 100.0, c[2] / 100.0);
+            return PSD_OK;
         case 2:
             *out = PsdCmykToArgb(std::uint16_t(c[0]) / 100.0, std::uint16_t(c[1]) / 100.0,
                                  std::uint16_t(c[2]) / 100.0, std::uint16_t(c[3]) / 100.0);
             return PSD_OK;
-        case 7: *out = PsdLabToArgb(255, c[0], c[1], std::uint16_t(c[2])); return PSD_OK;
-        default: *out = 0x00FFFFFFu; return PSD_ERR_COLOR_SPACE;
+        case 7:
+            *out = PsdLabToArgb(255, c[0], c[1], std::uint16_t(c[2]));
+            return PSD_OK;
+        default:
+            *out = 0x00FFFFFFu;
+            return PSD_ERR_COLOR_SPACE;
     }
 }
 

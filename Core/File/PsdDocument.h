@@ -17,30 +17,30 @@ namespace file {
 // Status codes of the parser: 0 success, negative failure.
 enum PsdStatus : std::int32_t {
     PSD_OK = 0,
-    PSD_ERR_NULL = -1,            // null out argument / null document
-    PSD_ERR_OPEN = -2,            // null path, or the file cannot be opened
-    PSD_ERR_ALLOC = -4,           // a heap allocation failed
-    PSD_ERR_SHORT = -5,           // empty file, short header, channel data ends early
-    PSD_ERR_TOO_LARGE = -6,       // decoded data beyond what a file of this size may carry
-    PSD_ERR_OVERRUN = -7,         // a length, count or offset runs past its section
-    PSD_ERR_COLOR_SPACE = -15,    // colour record in space 3 to 6
-    PSD_ERR_DEPTH = -18,          // depth other than 1, 8, 16
-    PSD_ERR_COLOR_MODE = -19,     // colour mode 5, 6 or above 9
-    PSD_ERR_COMPRESSION = -20,    // compression other than 0 to 3
-    PSD_ERR_BLEND_RANGES = -56,   // blending ranges shorter than their grey range
-    PSD_ERR_INFLATE = -101,       // zip data that does not inflate
-    PSD_ERR_SIGNATURE = -200,     // not "8BPS"
-    PSD_ERR_VERSION = -201,       // version other than 1
-    PSD_ERR_SIZE = -202,          // width or height outside 1..30000
-    PSD_ERR_CHANNELS = -203,      // channel count outside 1..56
-    PSD_ERR_RESOURCE = -400,      // image resource block without "8BIM"
-    PSD_ERR_THUMBNAIL = -401,     // thumbnail bytes missing or rejected by the decoder
-    PSD_ERR_RECORD = -500,        // layer record without "8BIM" before its blend key
-    PSD_ERR_TAGGED_BLOCK = -528,  // tagged block without "8BIM"
-    PSD_ERR_SECTION_BLOCK = -529, // "lsct" block of length 12 without "8BIM"
-    PSD_ERR_LAYER_RECT = -540,    // layer or mask rectangle of negative or excessive size
-    PSD_ERR_LAYER_CHANNELS = -541,// layer channel count outside 0..56
-    PSD_ERR_LAYER_COUNT = -542,   // layer count that cannot be held (-32768)
+    PSD_ERR_NULL = -1,              // null out argument / null document
+    PSD_ERR_OPEN = -2,              // null path, or the file cannot be opened
+    PSD_ERR_ALLOC = -4,             // a heap allocation failed
+    PSD_ERR_SHORT = -5,             // empty file, short header, channel data ends early
+    PSD_ERR_TOO_LARGE = -6,         // decoded data beyond what a file of this size may carry
+    PSD_ERR_OVERRUN = -7,           // a length, count or offset runs past its section
+    PSD_ERR_COLOR_SPACE = -15,      // colour record in space 3 to 6
+    PSD_ERR_DEPTH = -18,            // depth other than 1, 8, 16
+    PSD_ERR_COLOR_MODE = -19,       // colour mode 5, 6 or above 9
+    PSD_ERR_COMPRESSION = -20,      // compression other than 0 to 3
+    PSD_ERR_BLEND_RANGES = -56,     // blending ranges shorter than their grey range
+    PSD_ERR_INFLATE = -101,         // zip data that does not inflate
+    PSD_ERR_SIGNATURE = -200,       // not "8BPS"
+    PSD_ERR_VERSION = -201,         // version other than 1
+    PSD_ERR_SIZE = -202,            // width or height outside 1..30000
+    PSD_ERR_CHANNELS = -203,        // channel count outside 1..56
+    PSD_ERR_RESOURCE = -400,        // image resource block without "8BIM"
+    PSD_ERR_THUMBNAIL = -401,       // thumbnail bytes missing or rejected by the decoder
+    PSD_ERR_RECORD = -500,          // layer record without "8BIM" before its blend key
+    PSD_ERR_TAGGED_BLOCK = -528,    // tagged block without "8BIM"
+    PSD_ERR_SECTION_BLOCK = -529,   // "lsct" block of length 12 without "8BIM"
+    PSD_ERR_LAYER_RECT = -540,      // layer or mask rectangle of negative or excessive size
+    PSD_ERR_LAYER_CHANNELS = -541,  // layer channel count outside 0..56
+    PSD_ERR_LAYER_COUNT = -542,     // layer count that cannot be held (-32768)
 };
 
 // Limits of the format (a Photoshop file holds at most 30000 x 30000 pixels
@@ -50,15 +50,15 @@ constexpr std::int32_t kPsdMaxChannels = 56;
 constexpr std::int32_t kPsdMaxLayerSide = 300000;
 
 struct PsdDocument {
-    const char* path;            // as given to PsdOpen; not used after opening
-    base::Stream* file;          // the stream being parsed; null after parsing
-    std::uint8_t ownsFile;       // 1 when PsdOpen opened the stream itself
-    std::uint8_t* readBuffer;    // 4096-byte read-ahead
+    const char* path;          // as given to PsdOpen; not used after opening
+    base::Stream* file;        // the stream being parsed; null after parsing
+    std::uint8_t ownsFile;     // 1 when PsdOpen opened the stream itself
+    std::uint8_t* readBuffer;  // 4096-byte read-ahead
     std::int32_t readBufferFill;
     std::int32_t readBufferPos;
     std::int32_t fileSize;
-    std::int32_t position;       // logical offset: bytes read or skipped so far
-    std::int32_t stage;          // 0 header .. 5 done
+    std::int32_t position;  // logical offset: bytes read or skipped so far
+    std::int32_t stage;     // 0 header .. 5 done
 
     // Bytes held in decoded blocks (pixels, planes, scratch) and the most they
     // may reach, set from the file's size at open.
@@ -90,10 +90,10 @@ struct PsdDocument {
     std::int32_t layerGroupCount;
     std::int16_t* layerGroups;
     std::uint8_t hasThumbnail;
-    std::uint32_t thumbnailFormat, thumbnailWidth, thumbnailHeight, thumbnailRowBytes,
-        thumbnailTotalSize, thumbnailCompressedSize;
+    std::uint32_t thumbnailFormat, thumbnailWidth, thumbnailHeight, thumbnailRowBytes, thumbnailTotalSize,
+        thumbnailCompressedSize;
     std::int16_t thumbnailBitsPerPixel, thumbnailPlanes;
-    std::uint32_t* thumbnailPixels;   // thumbnailPixelWidth x thumbnailPixelHeight
+    std::uint32_t* thumbnailPixels;    // thumbnailPixelWidth x thumbnailPixelHeight
     std::int32_t thumbnailPixelWidth;  // the decoded JPEG's own size
     std::int32_t thumbnailPixelHeight;
     std::uint8_t hasVersionInfo;
@@ -108,8 +108,8 @@ struct PsdDocument {
     std::int32_t globalAngle;
     std::int32_t globalAltitude;
     std::uint8_t effectsVisible;
-    std::int16_t indexedColorCount;   // valid palette entries; the palette's size without resource 1046
-    std::int16_t transparentIndex;    // -1 without resource 1047
+    std::int16_t indexedColorCount;  // valid palette entries; the palette's size without resource 1046
+    std::int16_t transparentIndex;   // -1 without resource 1047
 
     // Layers.
     std::int16_t layerCount;

@@ -13,10 +13,16 @@ namespace {
 // Colour planes each mode needs (0 for modes whose planes are not colours).
 std::int32_t ColourPlanes(std::int32_t mode) {
     switch (mode) {
-        case 1: case 8: return 1;
-        case 3: case 9: return 3;
-        case 4: return 4;
-        default: return 0;
+        case 1:
+        case 8:
+            return 1;
+        case 3:
+        case 9:
+            return 3;
+        case 4:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -42,7 +48,8 @@ std::int32_t MakeSyntheticLayer(PsdDocument* doc) {
     r->channelCount = std::int16_t(count);
     // The transparency plane follows the colour planes, so it is the last id.
     const bool withAlpha = ColourPlanes(doc->colorMode) > 0 && count == ColourPlanes(doc->colorMode) + 1;
-    for (std::int32_t i = 0; i < count; ++i) r->channelInfo[i].id = std::int16_t(withAlpha && i == count - 1 ? -1 : i);
+    for (std::int32_t i = 0; i < count; ++i)
+        r->channelInfo[i].id = std::int16_t(withAlpha && i == count - 1 ? -1 : i);
     r->grayBlendRange[1] = r->grayBlendRange[3] = std::int16_t(0xFFFF);
     if (count > 0) {
         r->channelRangeSourceBlack = static_cast<std::int16_t*>(PsdAllocTable(count, 2));

@@ -49,8 +49,8 @@ struct PsdPlanes {
     const std::uint8_t* colour[5];
     const std::uint8_t* alpha;
 };
-void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int32_t width, std::int32_t height,
-                      std::int32_t mode, std::uint32_t* pixels);
+void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int32_t width,
+                      std::int32_t height, std::int32_t mode, std::uint32_t* pixels);
 
 // Per-layer tagged blocks: reads the block of `key` whose data starts at the
 // current position and ends at `end`. Unknown keys are left to the caller's skip.

@@ -20,7 +20,8 @@ std::int32_t TruncateDouble(double v) {
 
 }  // namespace
 
-std::int32_t PsdReadLayerBlock(PsdDocument* doc, PsdLayerRecord* record, std::uint32_t key, std::int64_t end) {
+std::int32_t PsdReadLayerBlock(PsdDocument* doc, PsdLayerRecord* record, std::uint32_t key,
+                               std::int64_t end) {
     const std::int64_t length = PsdRemaining(doc, end);
     auto flag = [&](std::uint8_t* field) {
         if (length >= 1) *field = PsdReadBool(doc);
@@ -41,8 +42,10 @@ std::int32_t PsdReadLayerBlock(PsdDocument* doc, PsdLayerRecord* record, std::ui
         case PsdKey("lsct"): {
             if (length < 4) return PSD_OK;
             record->sectionType = std::int32_t(PsdReadU32(doc));
-            if (record->sectionType == 1 || record->sectionType == 2) record->kind = 2;
-            else if (record->sectionType == 3) record->kind = 1;
+            if (record->sectionType == 1 || record->sectionType == 2)
+                record->kind = 2;
+            else if (record->sectionType == 3)
+                record->kind = 1;
             // Blocks of 16 bytes add a sub-type after the key; the key is read the same.
             if (length >= 12) {
                 if (PsdReadU32(doc) != PsdKey("8BIM"))
@@ -51,16 +54,36 @@ std::int32_t PsdReadLayerBlock(PsdDocument* doc, PsdLayerRecord* record, std::ui
             }
             return PSD_OK;
         }
-        case PsdKey("lnsr"): if (length >= 4) record->nameSourceKey = std::int32_t(PsdReadU32(doc)); return PSD_OK;
-        case PsdKey("lyid"): if (length >= 4) record->layerId = std::int32_t(PsdReadU32(doc)); return PSD_OK;
-        case PsdKey("lyvr"): if (length >= 4) record->layerVersion = std::int32_t(PsdReadU32(doc)); return PSD_OK;
-        case PsdKey("clbl"): flag(&record->blendClipped); return PSD_OK;
-        case PsdKey("infx"): flag(&record->blendInterior); return PSD_OK;
-        case PsdKey("knko"): flag(&record->knockout); return PSD_OK;
-        case PsdKey("tsly"): flag(&record->transparencyShapes); return PSD_OK;
-        case PsdKey("lmgm"): flag(&record->layerMaskHidesEffects); return PSD_OK;
-        case PsdKey("vmgm"): flag(&record->vectorMaskHidesEffects); return PSD_OK;
-        case PsdKey("iOpa"): if (length >= 1) record->fillOpacity = PsdReadByte(doc); return PSD_OK;
+        case PsdKey("lnsr"):
+            if (length >= 4) record->nameSourceKey = std::int32_t(PsdReadU32(doc));
+            return PSD_OK;
+        case PsdKey("lyid"):
+            if (length >= 4) record->layerId = std::int32_t(PsdReadU32(doc));
+            return PSD_OK;
+        case PsdKey("lyvr"):
+            if (length >= 4) record->layerVersion = std::int32_t(PsdReadU32(doc));
+            return PSD_OK;
+        case PsdKey("clbl"):
+            flag(&record->blendClipped);
+            return PSD_OK;
+        case PsdKey("infx"):
+            flag(&record->blendInterior);
+            return PSD_OK;
+        case PsdKey("knko"):
+            flag(&record->knockout);
+            return PSD_OK;
+        case PsdKey("tsly"):
+            flag(&record->transparencyShapes);
+            return PSD_OK;
+        case PsdKey("lmgm"):
+            flag(&record->layerMaskHidesEffects);
+            return PSD_OK;
+        case PsdKey("vmgm"):
+            flag(&record->vectorMaskHidesEffects);
+            return PSD_OK;
+        case PsdKey("iOpa"):
+            if (length >= 1) record->fillOpacity = PsdReadByte(doc);
+            return PSD_OK;
         case PsdKey("lspf"): {
             if (length < 4) return PSD_OK;
             std::uint32_t bits = PsdReadU32(doc);
@@ -89,7 +112,8 @@ std::int32_t PsdReadLayerBlock(PsdDocument* doc, PsdLayerRecord* record, std::ui
             }
             return PSD_OK;
         }
-        default: return PSD_OK;
+        default:
+            return PSD_OK;
     }
 }
 

@@ -6,9 +6,9 @@
 namespace file {
 
 struct PsdChannelInfo {
-    std::int16_t id;         // 0, 1, 2 ... colour; -1 transparency; -2 user mask
-    std::int32_t length;     // bytes of its data, the 2-byte compression field included
-    std::uint8_t restricted; // set by a "brst" block
+    std::int16_t id;          // 0, 1, 2 ... colour; -1 transparency; -2 user mask
+    std::int32_t length;      // bytes of its data, the 2-byte compression field included
+    std::uint8_t restricted;  // set by a "brst" block
 };
 
 // Most info entries a record keeps (adjustment, fill, type and effect blocks).

@@ -43,8 +43,8 @@ void ApplyDefaults(PsdLayerRecord* r) {
 }
 
 // Size of a rectangle from its edges; false when negative or beyond the format.
-bool RectSize(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right, std::int32_t* width,
-              std::int32_t* height) {
+bool RectSize(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right,
+              std::int32_t* width, std::int32_t* height) {
     std::int64_t w = std::int64_t(right) - left;
     std::int64_t h = std::int64_t(bottom) - top;
     if (w < 0 || h < 0 || w > kPsdMaxLayerSide || h > kPsdMaxLayerSide) return false;
@@ -158,13 +158,15 @@ std::int32_t ReadRecord(PsdDocument* doc, PsdLayerRecord* r, std::int64_t blockE
 
     const std::int32_t c = PsdReadByte(doc);
     const std::int32_t nameBytes = ((c + 4) & ~3) - 1;
-    if (nameBytes > PsdRemaining(doc, extraEnd)) return PsdFail(doc, PSD_ERR_OVERRUN, "layer name runs past the record");
+    if (nameBytes > PsdRemaining(doc, extraEnd))
+        return PsdFail(doc, PSD_ERR_OVERRUN, "layer name runs past the record");
     PsdReadBytes(doc, r->name, nameBytes);
     // Only the first c bytes are the name; padding need not be zeros.
     std::memset(r->name + c, 0, sizeof r->name - std::size_t(c));
 
     while (PsdRemaining(doc, extraEnd) >= 12) {
-        if (PsdReadU32(doc) != PsdKey("8BIM")) return PsdFail(doc, PSD_ERR_TAGGED_BLOCK, "tagged block without 8BIM");
+        if (PsdReadU32(doc) != PsdKey("8BIM"))
+            return PsdFail(doc, PSD_ERR_TAGGED_BLOCK, "tagged block without 8BIM");
         const std::uint32_t key = PsdReadU32(doc);
         std::int64_t length = PsdReadU32(doc);
         const std::int64_t room = PsdRemaining(doc, extraEnd);
@@ -221,9 +223,12 @@ std::int32_t PsdReadLayerRecords(PsdDocument* doc) {
     PsdLayerRecord* group = nullptr;
     for (std::int32_t i = count - 1; i >= 0; --i) {
         PsdLayerRecord* r = &doc->layers[i];
-        if (r->kind == 2) group = r;
-        else if (r->kind == 1) group = nullptr;
-        else if (r->kind == 0) r->parent = group;
+        if (r->kind == 2)
+            group = r;
+        else if (r->kind == 1)
+            group = nullptr;
+        else if (r->kind == 0)
+            r->parent = group;
     }
     return PSD_OK;
 }

@@ -74,8 +74,8 @@ void PsdLogError(const char* message) { ZM_LOG(u"%s\n", base::ToWide(base::ENCOD
 
 std::int32_t PsdFail(const PsdDocument* doc, std::int32_t code, const char* what) {
     char message[320];
-    std::snprintf(message, sizeof message, "psd: %s at offset %d (status %d)", what, doc ? int(doc->position) : 0,
-                  int(code));
+    std::snprintf(message, sizeof message, "psd: %s at offset %d (status %d)", what,
+                  doc ? int(doc->position) : 0, int(code));
     PsdLogError(message);
     return code;
 }
@@ -162,12 +162,23 @@ std::int32_t PsdParseSections(PsdDocument* doc) {
     while (doc->fileSize > 0) {
         std::int32_t status = PSD_OK;
         switch (doc->stage) {
-            case 0: status = PsdReadHeader(doc); break;
-            case 1: status = PsdReadColorModeData(doc); break;
-            case 2: status = PsdReadImageResources(doc); break;
-            case 3: status = PsdReadLayerAndMask(doc); break;
-            case 4: status = PsdReadImageData(doc); break;
-            default: return PSD_OK;
+            case 0:
+                status = PsdReadHeader(doc);
+                break;
+            case 1:
+                status = PsdReadColorModeData(doc);
+                break;
+            case 2:
+                status = PsdReadImageResources(doc);
+                break;
+            case 3:
+                status = PsdReadLayerAndMask(doc);
+                break;
+            case 4:
+                status = PsdReadImageData(doc);
+                break;
+            default:
+                return PSD_OK;
         }
         if (status != PSD_OK) return status;
         ++doc->stage;
@@ -180,8 +191,8 @@ std::int32_t PsdReadHeader(PsdDocument* doc) {
     if (PsdReadBytes(doc, h, 26) < 26) return PsdFail(doc, PSD_ERR_SHORT, "header shorter than 26 bytes");
     auto u16 = [&](int at) { return std::uint16_t((h[at] << 8) | h[at + 1]); };
     auto u32 = [&](int at) {
-        return (std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) | (std::uint32_t(h[at + 2]) << 8) |
-               h[at + 3];
+        return (std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) |
+               (std::uint32_t(h[at + 2]) << 8) | h[at + 3];
     };
     if (std::memcmp(h, "8BPS", 4) != 0) return PsdFail(doc, PSD_ERR_SIGNATURE, "not a Photoshop file");
     if (u16(4) != 1) return PsdFail(doc, PSD_ERR_VERSION, "unsupported version");
@@ -193,7 +204,8 @@ std::int32_t PsdReadHeader(PsdDocument* doc) {
     std::uint16_t mode = u16(24);
     if (doc->depth != 1 && doc->depth != 8 && doc->depth != 16)
         return PsdFail(doc, PSD_ERR_DEPTH, "unsupported depth");
-    if (mode > 9 || mode == 5 || mode == 6) return PsdFail(doc, PSD_ERR_COLOR_MODE, "unsupported colour mode");
+    if (mode > 9 || mode == 5 || mode == 6)
+        return PsdFail(doc, PSD_ERR_COLOR_MODE, "unsupported colour mode");
     doc->colorMode = mode;
     if (doc->width < 1 || doc->width > kPsdMaxSide || doc->height < 1 || doc->height > kPsdMaxSide)
         return PsdFail(doc, PSD_ERR_SIZE, "image size out of range");
@@ -219,8 +231,8 @@ std::int32_t PsdReadColorModeData(PsdDocument* doc) {
     }
     PsdReadBytes(doc, planes, count * 3);
     for (std::int32_t i = 0; i < count; ++i)
-        doc->palette[i] = 0xFF000000u | (std::uint32_t(planes[i]) << 16) | (std::uint32_t(planes[count + i]) << 8) |
-                          planes[2 * count + i];
+        doc->palette[i] = 0xFF000000u | (std::uint32_t(planes[i]) << 16) |
+                          (std::uint32_t(planes[count + i]) << 8) | planes[2 * count + i];
     doc->paletteCount = count;
     std::free(planes);
     PsdSeekTo(doc, end);

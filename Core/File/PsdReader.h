@@ -57,8 +57,9 @@ std::int32_t PsdInflate(const std::uint8_t* packed, std::int32_t packedLength, s
                         std::int32_t capacity);
 // Inflate, then undo the per-row delta prediction over whole rows of
 // `rowWidth` samples of `depth` bits that lie inside the capacity.
-std::int32_t PsdInflatePredicted(const std::uint8_t* packed, std::int32_t packedLength, std::uint8_t* destination,
-                                 std::int32_t capacity, std::int32_t rowWidth, std::int32_t depth);
+std::int32_t PsdInflatePredicted(const std::uint8_t* packed, std::int32_t packedLength,
+                                 std::uint8_t* destination, std::int32_t capacity, std::int32_t rowWidth,
+                                 std::int32_t depth);
 void PsdFreeLayerRecord(PsdLayerRecord* record);
 void PsdFreeLayers(PsdDocument* doc);
 

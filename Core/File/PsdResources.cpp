@@ -99,7 +99,8 @@ std::int32_t ReadResource(PsdDocument* doc, std::int32_t id, std::int64_t n) {
             auto* data = static_cast<std::uint8_t*>(std::malloc(std::size_t(n)));
             if (!data) return PSD_ERR_ALLOC;
             std::int64_t got = PsdReadBytes(doc, data, std::int32_t(n));
-            std::int32_t status = id == 1006 ? ReadAlphaNames(doc, data, got) : ReadUnicodeAlphaNames(doc, data, got);
+            std::int32_t status =
+                id == 1006 ? ReadAlphaNames(doc, data, got) : ReadUnicodeAlphaNames(doc, data, got);
             std::free(data);
             return status;
         }
@@ -118,7 +119,9 @@ std::int32_t ReadResource(PsdDocument* doc, std::int32_t id, std::int64_t n) {
             doc->caption[length] = 0;
             return PSD_OK;
         }
-        case 1024: if (n >= 2) doc->targetLayer = std::int16_t(PsdReadU16(doc)); return PSD_OK;
+        case 1024:
+            if (n >= 2) doc->targetLayer = std::int16_t(PsdReadU16(doc));
+            return PSD_OK;
         case 1026: {
             std::int64_t count = n / 2;
             std::free(doc->layerGroups);
@@ -152,12 +155,24 @@ std::int32_t ReadResource(PsdDocument* doc, std::int32_t id, std::int64_t n) {
             doc->hasThumbnail = 1;
             return PSD_OK;
         }
-        case 1034: if (n >= 1) doc->rightsFlag = PsdReadByte(doc); return PSD_OK;
-        case 1037: if (n >= 4) doc->globalAngle = std::int32_t(PsdReadU32(doc)); return PSD_OK;
-        case 1042: if (n >= 1) doc->effectsVisible = PsdReadByte(doc); return PSD_OK;
-        case 1046: if (n >= 2) doc->indexedColorCount = std::int16_t(PsdReadU16(doc)); return PSD_OK;
-        case 1047: if (n >= 2) doc->transparentIndex = std::int16_t(PsdReadU16(doc)); return PSD_OK;
-        case 1049: if (n >= 4) doc->globalAltitude = std::int32_t(PsdReadU32(doc)); return PSD_OK;
+        case 1034:
+            if (n >= 1) doc->rightsFlag = PsdReadByte(doc);
+            return PSD_OK;
+        case 1037:
+            if (n >= 4) doc->globalAngle = std::int32_t(PsdReadU32(doc));
+            return PSD_OK;
+        case 1042:
+            if (n >= 1) doc->effectsVisible = PsdReadByte(doc);
+            return PSD_OK;
+        case 1046:
+            if (n >= 2) doc->indexedColorCount = std::int16_t(PsdReadU16(doc));
+            return PSD_OK;
+        case 1047:
+            if (n >= 2) doc->transparentIndex = std::int16_t(PsdReadU16(doc));
+            return PSD_OK;
+        case 1049:
+            if (n >= 4) doc->globalAltitude = std::int32_t(PsdReadU32(doc));
+            return PSD_OK;
         case 1053: {
             std::int32_t status = SetUpAlphaTable(doc, n / 4);
             if (status != PSD_OK) return status;
@@ -171,13 +186,15 @@ std::int32_t ReadResource(PsdDocument* doc, std::int32_t id, std::int64_t n) {
             doc->version = PsdReadU32(doc);
             doc->hasRealMergedData = PsdReadBool(doc);
             std::int32_t status = ReadVersionName(doc, end, &doc->writerNameLength, &doc->writerName);
-            if (status == PSD_OK) status = ReadVersionName(doc, end, &doc->readerNameLength, &doc->readerName);
+            if (status == PSD_OK)
+                status = ReadVersionName(doc, end, &doc->readerNameLength, &doc->readerName);
             if (status != PSD_OK) return status;
             if (PsdRemaining(doc, end) >= 4) doc->fileVersion = PsdReadU32(doc);
             doc->hasVersionInfo = 1;
             return PSD_OK;
         }
-        default: return PSD_OK;
+        default:
+            return PSD_OK;
     }
 }
 
@@ -191,11 +208,13 @@ std::int32_t ReadBlocks(PsdDocument* doc) {
     doc->globalAltitude = 30;
     // Fewer bytes than a block header are padding, not a block.
     while (PsdRemaining(doc, end) >= 12) {
-        if (PsdReadU32(doc) != PsdKey("8BIM")) return PsdFail(doc, PSD_ERR_RESOURCE, "image resource without 8BIM");
+        if (PsdReadU32(doc) != PsdKey("8BIM"))
+            return PsdFail(doc, PSD_ERR_RESOURCE, "image resource without 8BIM");
         const std::int32_t id = PsdReadU16(doc);
         const std::int32_t c = PsdReadByte(doc);
         const std::int32_t nameBytes = (c & 1) ? c : c + 1;
-        if (nameBytes > PsdRemaining(doc, end)) return PsdFail(doc, PSD_ERR_OVERRUN, "resource name runs past its section");
+        if (nameBytes > PsdRemaining(doc, end))
+            return PsdFail(doc, PSD_ERR_OVERRUN, "resource name runs past its section");
         PsdSkip(doc, nameBytes);
         std::int64_t n = PsdReadU32(doc);
         const std::int64_t room = PsdRemaining(doc, end);
@@ -217,7 +236,8 @@ std::int32_t PsdReadImageResources(PsdDocument* doc) {
     doc->indexedColorCount = -1;
     std::int32_t status = ReadBlocks(doc);
     // Without resource 1046 every palette entry is a valid colour.
-    if (doc->indexedColorCount < 0) doc->indexedColorCount = std::int16_t(doc->paletteCount > 0x7FFF ? 0x7FFF : doc->paletteCount);
+    if (doc->indexedColorCount < 0)
+        doc->indexedColorCount = std::int16_t(doc->paletteCount > 0x7FFF ? 0x7FFF : doc->paletteCount);
     return status;
 }
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "Core/File/PsdInternal.h"
 #include "Core/File/PsdReader.h"
@@ -90,9 +90,11 @@ void ConvertRows(Decoder* d, std::uint8_t* first, int count) {
         std::uint8_t* row = first + std::int64_t(r) * w * d->stored;
         switch (d->cinfo.out_color_space) {
             case JCS_GRAYSCALE:
-                for (std::int64_t x = w - 1; x >= 0; --x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = row[x];
+                for (std::int64_t x = w - 1; x >= 0; --x)
+                    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = row[x];
                 break;
-            case JCS_RGB: break;
+            case JCS_RGB:
+                break;
             case JCS_CMYK:
                 for (std::int64_t x = 0; x < w; ++x) {
                     std::uint8_t* p = row + 4 * x;
@@ -109,7 +111,8 @@ void ConvertRows(Decoder* d, std::uint8_t* first, int count) {
                     p[3] = 255;
                 }
                 break;
-            default: ErrorExit(reinterpret_cast<j_common_ptr>(&d->cinfo));
+            default:
+                ErrorExit(reinterpret_cast<j_common_ptr>(&d->cinfo));
         }
     }
 }
@@ -141,7 +144,8 @@ void Advance(Decoder* d) {
             ErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
         d->stored = components == 4 ? 4 : 3;
         std::int32_t status = PSD_OK;
-        d->image = static_cast<std::uint8_t*>(PsdAllocDecoded(d->doc, d->width * d->height * d->stored, &status));
+        d->image =
+            static_cast<std::uint8_t*>(PsdAllocDecoded(d->doc, d->width * d->height * d->stored, &status));
         if (!d->image) {
             d->failure = status;
             ErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
@@ -179,8 +183,8 @@ void Advance(Decoder* d) {
 // A fingerprint of the decoder's progress, to tell a stalled decoder.
 std::uint64_t Mark(const Decoder* d) {
     return (std::uint64_t(d->stage) << 56) ^ (std::uint64_t(d->passStarted) << 55) ^
-           (std::uint64_t(d->cinfo.output_scanline) << 24) ^ (std::uint64_t(d->cinfo.input_scan_number) << 40) ^
-           std::uint64_t(d->source.base.bytes_in_buffer);
+           (std::uint64_t(d->cinfo.output_scanline) << 24) ^
+           (std::uint64_t(d->cinfo.input_scan_number) << 40) ^ std::uint64_t(d->source.base.bytes_in_buffer);
 }
 
 void FeedBody(Decoder* d, const std::uint8_t* chunk, std::size_t length) {
@@ -285,13 +289,15 @@ std::int32_t PsdReadThumbnail(std::uint32_t** outPixels, std::int32_t compressed
     for (std::int32_t left = compressedLength; left > 0 && status == PSD_OK;) {
         const std::int32_t want = left < kChunkSize ? left : kChunkSize;
         const std::int32_t got = PsdReadBytes(doc, chunk, want);
-        if (got <= 0) status = PsdFail(doc, PSD_ERR_THUMBNAIL, "thumbnail bytes missing");
+        if (got <= 0)
+            status = PsdFail(doc, PSD_ERR_THUMBNAIL, "thumbnail bytes missing");
         else if (!Feed(d, chunk, std::size_t(got)))
             status = d->failure ? d->failure : PsdFail(doc, PSD_ERR_THUMBNAIL, "thumbnail JPEG rejected");
         left -= got > 0 ? got : left;
     }
     // A stream that never reached its end is as unusable as a rejected one.
-    if (status == PSD_OK && d->stage != 4) status = PsdFail(doc, PSD_ERR_THUMBNAIL, "thumbnail JPEG incomplete");
+    if (status == PSD_OK && d->stage != 4)
+        status = PsdFail(doc, PSD_ERR_THUMBNAIL, "thumbnail JPEG incomplete");
     if (status == PSD_OK) {
         const std::int64_t count = d->width * d->height;
         auto* pixels = static_cast<std::uint32_t*>(PsdAllocDecoded(doc, count * 4, &status));

@@ -93,7 +93,8 @@ Bytes EncodeRle(const Bytes& plane, std::int64_t rows, std::int64_t rowBytes) {
     return out;
 }
 
-Bytes EncodeChannel(const Bytes& plane, int compression, std::int64_t rows, std::int64_t rowWidth, int depth) {
+Bytes EncodeChannel(const Bytes& plane, int compression, std::int64_t rows, std::int64_t rowWidth,
+                    int depth) {
     BeWriter w;
     w.U16(std::uint32_t(compression));
     const std::int64_t rowBytes = depth == 1 ? (rowWidth + 7) / 8 : depth == 16 ? rowWidth * 2 : rowWidth;
@@ -101,8 +102,12 @@ Bytes EncodeChannel(const Bytes& plane, int compression, std::int64_t rows, std:
     // Damaged fixtures may give a rectangle that does not match the plane: its bytes go as they are.
     const bool fits = rows > 0 && rowBytes > 0 && rows * rowBytes == std::int64_t(plane.size());
     switch (fits || compression == 2 ? compression : 0) {
-        case 1: w.Raw(EncodeRle(plane, rows, rowBytes)); break;
-        case 2: w.Raw(Deflate(plane)); break;
+        case 1:
+            w.Raw(EncodeRle(plane, rows, rowBytes));
+            break;
+        case 2:
+            w.Raw(Deflate(plane));
+            break;
         case 3: {
             Bytes delta = plane;
             for (std::int64_t r = 0; r < rows; ++r) {
@@ -117,13 +122,16 @@ Bytes EncodeChannel(const Bytes& plane, int compression, std::int64_t rows, std:
                         row[i + 1] = std::uint8_t(d);
                     }
                 } else {
-                    for (std::int64_t i = rowBytes - 1; i >= 1; --i) row[i] = std::uint8_t(src[i] - src[i - 1]);
+                    for (std::int64_t i = rowBytes - 1; i >= 1; --i)
+                        row[i] = std::uint8_t(src[i] - src[i - 1]);
                 }
             }
             w.Raw(Deflate(delta));
             break;
         }
-        default: w.Raw(plane); break;
+        default:
+            w.Raw(plane);
+            break;
     }
     return w.Get();
 }
@@ -176,7 +184,8 @@ Bytes Bits(const std::vector<int>& values, int width, int height) {
     Bytes out(std::size_t(rowBytes) * std::size_t(height), 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (values[std::size_t(y * width + x)]) out[std::size_t(y * rowBytes + x / 8)] |= std::uint8_t(0x80 >> (x & 7));
+            if (values[std::size_t(y * width + x)])
+                out[std::size_t(y * rowBytes + x / 8)] |= std::uint8_t(0x80 >> (x & 7));
     return out;
 }
 
@@ -188,7 +197,10 @@ Bytes LayerInfo(const FixtureImage& image) {
     std::int32_t count = std::int32_t(image.layers.size());
     records.U16(std::uint32_t(image.negativeLayerCount ? -count : count));
     for (const FixtureLayer& l : image.layers) {
-        records.U32(std::uint32_t(l.top)).U32(std::uint32_t(l.left)).U32(std::uint32_t(l.bottom)).U32(std::uint32_t(l.right));
+        records.U32(std::uint32_t(l.top))
+            .U32(std::uint32_t(l.left))
+            .U32(std::uint32_t(l.bottom))
+            .U32(std::uint32_t(l.right));
         records.U16(std::uint32_t(l.channels.size()));
         std::vector<Bytes> encoded;
         for (const FixtureChannel& c : l.channels) {
@@ -239,7 +251,12 @@ Bytes LayerInfo(const FixtureImage& image) {
 
 Bytes WritePsd(const FixtureImage& image) {
     BeWriter w;
-    w.Key("8BPS").U16(1).Zeros(6).U16(image.channels).U32(std::uint32_t(image.height)).U32(std::uint32_t(image.width));
+    w.Key("8BPS")
+        .U16(1)
+        .Zeros(6)
+        .U16(image.channels)
+        .U32(std::uint32_t(image.height))
+        .U32(std::uint32_t(image.width));
     w.U16(image.depth).U16(image.mode);
     w.U32(std::uint32_t(image.colorModeData.size())).Raw(image.colorModeData);
     w.U32(std::uint32_t(image.resources.size())).Raw(image.resources);
@@ -259,8 +276,9 @@ Bytes WritePsd(const FixtureImage& image) {
     } else {
         w.U32(0);
     }
-    const std::int64_t rowBytes =
-        image.depth == 1 ? (image.width + 7) / 8 : image.depth == 16 ? image.width * 2 : image.width;
+    const std::int64_t rowBytes = image.depth == 1    ? (image.width + 7) / 8
+                                  : image.depth == 16 ? image.width * 2
+                                                      : image.width;
     const std::size_t planeBytes = std::size_t(rowBytes * image.height);
     Bytes all;
     for (int c = 0; c < image.channels; ++c) {
@@ -268,8 +286,8 @@ Bytes WritePsd(const FixtureImage& image) {
         plane.resize(planeBytes, 0);
         all.insert(all.end(), plane.begin(), plane.end());
     }
-    w.Raw(EncodeChannel(all, image.mergedCompression, std::int64_t(image.height) * image.channels, image.width,
-                        image.depth));
+    w.Raw(EncodeChannel(all, image.mergedCompression, std::int64_t(image.height) * image.channels,
+                        image.width, image.depth));
     return w.Get();
 }
 

@@ -43,12 +43,12 @@ struct FixtureLayer {
     const char* blendKey = "norm";
     std::vector<FixtureChannel> channels;
     int compression = 0;
-    int sectionType = -1;           // an "lsct" block when 0..3
-    std::u16string unicodeName;     // a "luni" block when not empty
-    Bytes mask;                     // mask block body (written with its length); empty: none
+    int sectionType = -1;        // an "lsct" block when 0..3
+    std::u16string unicodeName;  // a "luni" block when not empty
+    Bytes mask;                  // mask block body (written with its length); empty: none
     bool writeBlendingRanges = true;
-    Bytes blendingRanges;           // body; empty with writeBlendingRanges: grey + one range per channel
-    Bytes extraTail;                // raw bytes after the standard blocks (more tagged blocks)
+    Bytes blendingRanges;               // body; empty with writeBlendingRanges: grey + one range per channel
+    Bytes extraTail;                    // raw bytes after the standard blocks (more tagged blocks)
     std::int32_t extraLengthDelta = 0;  // added to the declared extra-data length (damage)
 };
 
@@ -56,7 +56,7 @@ struct FixtureImage {
     std::int32_t width = 1, height = 1;
     std::uint16_t depth = 8, mode = 3, channels = 3;
     Bytes colorModeData;
-    Bytes resources;                 // concatenated resource blocks
+    Bytes resources;  // concatenated resource blocks
     bool writeLayers = true;
     std::vector<FixtureLayer> layers;
     bool negativeLayerCount = false;  // as Photoshop marks a merged alpha

@@ -39,12 +39,13 @@ bool HaveMagick() {
 // ImageMagick writes its first image as the merged one and the rest as layers.
 std::string Make(const std::string& folder, const MagickCase& c) {
     const std::string path = folder + "/" + c.file;
-    const std::string command = std::string(kConvert) +
-                                " -size 12x9 xc:'rgb(200,40,10)'"
-                                " \\( -size 12x9 xc:'rgb(200,40,10)' -set label bg \\)"
-                                " \\( -size 5x4 xc:'rgba(0,0,255,0.5)' -set label 'blue half' -repage +2+3 \\)"
-                                " \\( -size 3x2 xc:'rgb(0,255,0)' -set label 'gr\xc3\xbcn' -repage +8+1 \\) " +
-                                c.options + " '" + path + "' 2>&1";
+    const std::string command =
+        std::string(kConvert) +
+        " -size 12x9 xc:'rgb(200,40,10)'"
+        " \\( -size 12x9 xc:'rgb(200,40,10)' -set label bg \\)"
+        " \\( -size 5x4 xc:'rgba(0,0,255,0.5)' -set label 'blue half' -repage +2+3 \\)"
+        " \\( -size 3x2 xc:'rgb(0,255,0)' -set label 'gr\xc3\xbcn' -repage +8+1 \\) " +
+        c.options + " '" + path + "' 2>&1";
     int code = 0;
     psdtest::RunCommand(command, &code);
     return code == 0 ? path : std::string();

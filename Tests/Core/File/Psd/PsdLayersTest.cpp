@@ -32,11 +32,15 @@ std::uint32_t Expected(int mode, int x, int y) {
     const std::uint32_t a = Sample(9, x, y);
     auto s = [&](int c) -> std::uint32_t { return Sample(c, x, y); };
     switch (mode) {
-        case 1: return (a << 24) | (s(0) << 16) | (s(0) << 8) | s(0);
-        case 3: return (a << 24) | (s(0) << 16) | (s(1) << 8) | s(2);
+        case 1:
+            return (a << 24) | (s(0) << 16) | (s(0) << 8) | s(0);
+        case 3:
+            return (a << 24) | (s(0) << 16) | (s(1) << 8) | s(2);
         case 4: {
             const std::uint32_t k = s(3);
-            auto ink = [&](std::uint32_t v) { return std::uint32_t((65535 - (255 - v) * k - (255 - k) * 256) >> 8); };
+            auto ink = [&](std::uint32_t v) {
+                return std::uint32_t((65535 - (255 - v) * k - (255 - k) * 256) >> 8);
+            };
             return (a << 24) | (ink(s(0)) << 16) | (ink(s(1)) << 8) | ink(s(2));
         }
         default: {
@@ -73,8 +77,8 @@ TEST(PsdLayers, EveryModeDepthAndCompressionDecodes) {
     for (int mode : {1, 3, 4, 9})
         for (int depth : {8, 16})
             for (int compression : {0, 1, 2, 3}) {
-                SCOPED_TRACE("mode " + std::to_string(mode) + " depth " + std::to_string(depth) + " compression " +
-                             std::to_string(compression));
+                SCOPED_TRACE("mode " + std::to_string(mode) + " depth " + std::to_string(depth) +
+                             " compression " + std::to_string(compression));
                 FixtureImage img = Image(mode, depth);
                 img.layers = {ColourLayer(mode, depth, compression), ColourLayer(mode, depth, compression)};
                 img.layers[1].name = "second";
@@ -214,9 +218,11 @@ TEST(PsdLayers, NegativeCountEmptyLayerAndSecondBlock) {
         // The "Lr16" block of `only` starts after header (26), the empty colour
         // data (4), resources (4), section length (4), empty main block (4) and no mask (4).
         const std::size_t start = 26 + 4 + 4 + 4 + 8;
-        const std::size_t length = (std::size_t(whole[start + 8]) << 24 | std::size_t(whole[start + 9]) << 16 |
-                                    std::size_t(whole[start + 10]) << 8 | whole[start + 11]);
-        lr16.Raw(Bytes(whole.begin() + std::ptrdiff_t(start), whole.begin() + std::ptrdiff_t(start + 12 + length)));
+        const std::size_t length =
+            (std::size_t(whole[start + 8]) << 24 | std::size_t(whole[start + 9]) << 16 |
+             std::size_t(whole[start + 10]) << 8 | whole[start + 11]);
+        lr16.Raw(Bytes(whole.begin() + std::ptrdiff_t(start),
+                       whole.begin() + std::ptrdiff_t(start + 12 + length)));
     }
     outer.layerSectionTail = lr16.Get();
     DocHolder doc;
@@ -228,7 +234,7 @@ TEST(PsdLayers, NegativeCountEmptyLayerAndSecondBlock) {
 
 Bytes MaskBody(int length) {
     BeWriter w;
-    w.U32(0).U32(0).U32(2).U32(3).U8(0).U8(0);  // 3 x 2 mask, colour 0, flags 0
+    w.U32(0).U32(0).U32(2).U32(3).U8(0).U8(0);                      // 3 x 2 mask, colour 0, flags 0
     if (length >= 36) w.U8(4).U8(200).U32(1).U32(1).U32(3).U32(5);  // real flags, background, rectangle
     Bytes b = w.Get();
     b.resize(std::size_t(length), 0x5A);
@@ -257,7 +263,7 @@ TEST(PsdLayers, RecordPartsRealignToTheirDeclaredEnds) {
         }
         BeWriter tail;
         tail.Raw(TaggedBlock("lnsr", {'c', 'o', 'n', 't', 0, 0, 0, 0}));  // 8 bytes where 4 are read
-        tail.Raw(TaggedBlock("levl", Bytes(30, 1)));                        // read in a later version; skipped
+        tail.Raw(TaggedBlock("levl", Bytes(30, 1)));                      // read in a later version; skipped
         tail.Raw(UnicodeNameBlock(u"after"));
         tail.Raw(Bytes{1, 2, 3});  // stray bytes before the record's end
         l.extraTail = tail.Get();
@@ -347,37 +353,54 @@ TEST(PsdLayers, DamagedRecordsAreRefused) {
         {"blending ranges of 4 bytes", [](FixtureImage& i) { i.layers[0].blendingRanges = Bytes(4, 0); },
          file::PSD_ERR_BLEND_RANGES},
         {"negative width", [](FixtureImage& i) { i.layers[0].right = -5; }, file::PSD_ERR_LAYER_RECT},
-        {"huge height", [](FixtureImage& i) { i.layers[0].top = -2000000000; i.layers[0].bottom = 2000000000; },
+        {"huge height",
+         [](FixtureImage& i) {
+             i.layers[0].top = -2000000000;
+             i.layers[0].bottom = 2000000000;
+         },
          file::PSD_ERR_LAYER_RECT},
-        {"mask of negative size", [](FixtureImage& i) {
+        {"mask of negative size",
+         [](FixtureImage& i) {
              i.layers[0].mask = MaskBody(20);
              i.layers[0].mask[11] = 0;
              i.layers[0].mask[8] = 0x80;
-         }, file::PSD_ERR_LAYER_RECT},
-        {"57 channels", [](FixtureImage& i) {
+         },
+         file::PSD_ERR_LAYER_RECT},
+        {"57 channels",
+         [](FixtureImage& i) {
              i.layers[0].channels.resize(57, {0, Bytes(15, 1)});
-         }, file::PSD_ERR_LAYER_CHANNELS},
+         },
+         file::PSD_ERR_LAYER_CHANNELS},
         {"extra data past the block", [](FixtureImage& i) { i.layers[1].extraLengthDelta = 100000; },
          file::PSD_ERR_OVERRUN},
-        {"tagged block past the record", [](FixtureImage& i) {
+        {"tagged block past the record",
+         [](FixtureImage& i) {
              BeWriter w;
              w.Key("8BIM").Key("lyid").U32(400).U32(7);
              i.layers[0].extraTail = w.Get();
-         }, file::PSD_ERR_OVERRUN},
-        {"tagged block without 8BIM", [](FixtureImage& i) {
+         },
+         file::PSD_ERR_OVERRUN},
+        {"tagged block without 8BIM",
+         [](FixtureImage& i) {
              i.layers[0].extraTail = Bytes{'x', 'x', 'x', 'x', 'l', 'y', 'i', 'd', 0, 0, 0, 0};
-         }, file::PSD_ERR_TAGGED_BLOCK},
-        {"luni count past its block", [](FixtureImage& i) {
+         },
+         file::PSD_ERR_TAGGED_BLOCK},
+        {"luni count past its block",
+         [](FixtureImage& i) {
              BeWriter w;
              w.U32(0x40000000).U32(0);
              i.layers[0].extraTail = TaggedBlock("luni", w.Get());
-         }, file::PSD_ERR_OVERRUN},
-        {"lsct without 8BIM", [](FixtureImage& i) {
+         },
+         file::PSD_ERR_OVERRUN},
+        {"lsct without 8BIM",
+         [](FixtureImage& i) {
              BeWriter w;
              w.U32(1).Key("8BIX").Key("norm");
              i.layers[0].extraTail = TaggedBlock("lsct", w.Get());
-         }, file::PSD_ERR_SECTION_BLOCK},
-        {"unknown compression", [](FixtureImage& i) { i.layers[0].compression = 7; }, file::PSD_ERR_COMPRESSION},
+         },
+         file::PSD_ERR_SECTION_BLOCK},
+        {"unknown compression", [](FixtureImage& i) { i.layers[0].compression = 7; },
+         file::PSD_ERR_COMPRESSION},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,7 +444,8 @@ TEST(PsdLayers, DamagedChannelDataIsRefused) {
     // A channel declared longer than what is left of the layer block.
     std::size_t lengthField = 0;
     for (std::size_t i = 26; i + 10 < good.size(); ++i)
-        if (good[i] == 0xFF && good[i + 1] == 0xFF && good[i + 2] == 0 && good[i + 3] == 0) {  // id -1, length
+        if (good[i] == 0xFF && good[i + 1] == 0xFF && good[i + 2] == 0 &&
+            good[i + 3] == 0) {  // id -1, length
             lengthField = i + 2;
             break;
         }

@@ -19,8 +19,8 @@ namespace {
 
 using namespace psdtest;
 
-Bytes Header(std::uint16_t version, std::uint16_t channels, std::uint32_t h, std::uint32_t w, std::uint16_t depth,
-             std::uint16_t mode) {
+Bytes Header(std::uint16_t version, std::uint16_t channels, std::uint32_t h, std::uint32_t w,
+             std::uint16_t depth, std::uint16_t mode) {
     BeWriter b;
     b.Key("8BPS").U16(version).Zeros(6).U16(channels).U32(h).U32(w).U16(depth).U16(mode);
     return b.Get();
@@ -55,7 +55,8 @@ TEST(PsdReader, HeadersAreCheckedInOrder) {
         {"width 0x80000000", Header(1, 3, 4, 0x80000000u, 8, 3), file::PSD_ERR_SIZE},
         {"no channels", Header(1, 0, 4, 4, 8, 3), file::PSD_ERR_CHANNELS},
         {"57 channels", Header(1, 57, 4, 4, 8, 3), file::PSD_ERR_CHANNELS},
-        {"30000 square with no data", WithEmptySections(Header(1, 3, 30000, 30000, 8, 3)), file::PSD_ERR_TOO_LARGE},
+        {"30000 square with no data", WithEmptySections(Header(1, 3, 30000, 30000, 8, 3)),
+         file::PSD_ERR_TOO_LARGE},
         {"smallest valid", WithEmptySections(Header(1, 1, 1, 1, 8, 1)), 0},
     };
     for (const Case& c : cases) {
@@ -150,7 +151,8 @@ TEST(PsdReader, ValueReadersAreBigEndianAndZeroWhenShort) {
 }
 
 TEST(PsdReader, ColourRecordsAndBlendKeys) {
-    auto color = [](std::int16_t space, std::uint16_t c0, std::uint16_t c1, std::uint16_t c2, std::uint16_t c3) {
+    auto color = [](std::int16_t space, std::uint16_t c0, std::uint16_t c1, std::uint16_t c2,
+                    std::uint16_t c3) {
         BeWriter w;
         w.U16(std::uint16_t(space)).U16(c0).U16(c1).U16(c2).U16(c3);
         RawDoc raw(w.Get());
@@ -224,15 +226,20 @@ TEST(PsdReader, RunLengthRowsStayInsideTheirBounds) {
     };
     const Case cases[] = {
         {{0, 6, 0x02, 0x41, 0x42, 0x43, 0xFE, 0x44}, 1, 6, 0, {0x41, 0x42, 0x43, 0x44, 0x44, 0x44}},
-        {{0, 2, 0x80, 0xFF, 0x09}, 1, 3, 0, {0, 0, 0}},           // 128 is a no-op; a run header without its byte
-        {{0, 2, 0x81, 0x07}, 1, 4, 0, {7, 7, 7, 7}},              // a run of 128 cut at the row
-        {{0, 4, 0, 2, 0x05, 1, 2, 3, 0x00, 9}, 2, 2, 0, {1, 2, 9, 0}},  // a literal of 6 cut at the data and the row
+        {{0, 2, 0x80, 0xFF, 0x09}, 1, 3, 0, {0, 0, 0}},  // 128 is a no-op; a run header without its byte
+        {{0, 2, 0x81, 0x07}, 1, 4, 0, {7, 7, 7, 7}},     // a run of 128 cut at the row
+        {{0, 4, 0, 2, 0x05, 1, 2, 3, 0x00, 9},
+         2,
+         2,
+         0,
+         {1, 2, 9, 0}},                                          // a literal of 6 cut at the data and the row
         {{0, 9, 0x00, 1}, 1, 2, file::PSD_ERR_OVERRUN, {0, 0}},  // a row count past the data
-        {{0}, 1, 2, file::PSD_ERR_OVERRUN, {0, 0}},               // the count table itself missing
+        {{0}, 1, 2, file::PSD_ERR_OVERRUN, {0, 0}},              // the count table itself missing
     };
     for (const Case& c : cases) {
         Bytes out(c.out.size(), 0);
-        EXPECT_EQ(file::PsdDecodeRle(c.packed.data(), std::int64_t(c.packed.size()), out.data(), c.rows, c.rowBytes),
+        EXPECT_EQ(file::PsdDecodeRle(c.packed.data(), std::int64_t(c.packed.size()), out.data(), c.rows,
+                                     c.rowBytes),
                   c.status);
         if (c.status == 0) {
             EXPECT_EQ(out, c.out);
@@ -252,7 +259,8 @@ TEST(PsdReader, PredictionUndoesWholeRowsOnly) {
     // 16-bit samples with a carry; a capacity of 7 bytes holds one whole row of 2 samples.
     packed = deflate({0x00, 0xF0, 0x00, 0x20, 0x00, 0x01, 0x00});
     Bytes wide(7);
-    ASSERT_EQ(file::PsdInflatePredicted(packed.data(), std::int32_t(packed.size()), wide.data(), 7, 2, 16), 0);
+    ASSERT_EQ(file::PsdInflatePredicted(packed.data(), std::int32_t(packed.size()), wide.data(), 7, 2, 16),
+              0);
     EXPECT_EQ(wide, (Bytes{0x00, 0xF0, 0x01, 0x10, 0x00, 0x01, 0x00}));
     Bytes junk = {1, 2, 3};
     EXPECT_EQ(file::PsdInflate(junk.data(), 3, out.data(), 4), file::PSD_ERR_INFLATE);

@@ -21,8 +21,9 @@ FixtureImage Flat(int channels, int mode = 3) {
     img.mode = std::uint16_t(mode);
     img.channels = std::uint16_t(channels);
     img.writeLayers = false;
-    for (int c = 0; c < channels; ++c) img.merged.push_back(Bytes{std::uint8_t(10 * c + 1), std::uint8_t(10 * c + 2),
-                                                                  std::uint8_t(10 * c + 3), std::uint8_t(10 * c + 4)});
+    for (int c = 0; c < channels; ++c)
+        img.merged.push_back(Bytes{std::uint8_t(10 * c + 1), std::uint8_t(10 * c + 2),
+                                   std::uint8_t(10 * c + 3), std::uint8_t(10 * c + 4)});
     return img;
 }
 
@@ -35,9 +36,9 @@ Bytes U32s(std::initializer_list<std::uint32_t> values) {
 TEST(PsdResources, BlocksAreWalkedByTheirPaddedSizes) {
     FixtureImage img = Flat(3);
     BeWriter r;
-    r.Raw(ResourceBlock(1049, U32s({45}), "abc"));                 // odd name: 3 bytes after the length
-    r.Raw(ResourceBlock(4000, Bytes{1, 2, 3, 4, 5}));               // odd size: 6 bytes
-    r.Raw(ResourceBlock(1024, Bytes{0, 2}, ""));                    // empty name: 2 bytes
+    r.Raw(ResourceBlock(1049, U32s({45}), "abc"));     // odd name: 3 bytes after the length
+    r.Raw(ResourceBlock(4000, Bytes{1, 2, 3, 4, 5}));  // odd size: 6 bytes
+    r.Raw(ResourceBlock(1024, Bytes{0, 2}, ""));       // empty name: 2 bytes
     r.Raw(ResourceBlock(1037, U32s({120})));
     r.Raw(ResourceBlock(1026, Bytes{0, 1, 0, 2, 0, 3}));
     r.Raw(ResourceBlock(1008, Bytes{3, 'c', 'a', 'p'}));
@@ -210,11 +211,15 @@ TEST(PsdResources, Thumbnails) {
         {"decoded", Thumbnail(1, jpeg, std::uint32_t(jpeg.size())), 0, 0xFFFA1414u},
         {"many chunks, progressive", Thumbnail(1, noisy, std::uint32_t(noisy.size())), 0, 0xFFFA1414u},
         {"greyscale", Thumbnail(1, Jpeg(16, 8, {JCS_GRAYSCALE, 1, true, false}), 0), 0, 0xFF5A5A5Au},
-        {"CMYK with the Adobe marker", Thumbnail(1, Jpeg(16, 8, {JCS_CMYK, 4, false, false}), 0), 0, 0xFFFF0000u},
-        {"JPEG cut in its header", Thumbnail(1, Bytes(jpeg.begin(), jpeg.begin() + 200), 200), file::PSD_ERR_THUMBNAIL, 0},
-        {"JPEG cut in its scan", Thumbnail(1, Bytes(jpeg.begin(), jpeg.end() - 30), std::uint32_t(jpeg.size() - 30)),
+        {"CMYK with the Adobe marker", Thumbnail(1, Jpeg(16, 8, {JCS_CMYK, 4, false, false}), 0), 0,
+         0xFFFF0000u},
+        {"JPEG cut in its header", Thumbnail(1, Bytes(jpeg.begin(), jpeg.begin() + 200), 200),
          file::PSD_ERR_THUMBNAIL, 0},
-        {"size past the resource", Thumbnail(1, jpeg, std::uint32_t(jpeg.size()) + 1000), file::PSD_ERR_THUMBNAIL, 0},
+        {"JPEG cut in its scan",
+         Thumbnail(1, Bytes(jpeg.begin(), jpeg.end() - 30), std::uint32_t(jpeg.size() - 30)),
+         file::PSD_ERR_THUMBNAIL, 0},
+        {"size past the resource", Thumbnail(1, jpeg, std::uint32_t(jpeg.size()) + 1000),
+         file::PSD_ERR_THUMBNAIL, 0},
         {"not a JPEG", Thumbnail(1, Bytes(64, 0x11), 64), file::PSD_ERR_THUMBNAIL, 0},
     };
     for (const Case& c : cases) {
@@ -235,15 +240,16 @@ TEST(PsdResources, Thumbnails) {
         EXPECT_EQ(w, c.resource.size() > 3 * 4096 ? 160 : 16);
         const std::uint32_t p = doc->thumbnailPixels[w * 1 + 4];
         EXPECT_EQ(p >> 24, 0xFFu);
-        for (int shift : {16, 8, 0}) EXPECT_NEAR(int((p >> shift) & 255), int((c.pixel >> shift) & 255), 6) << shift;
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int((p >> shift) & 255), int((c.pixel >> shift) & 255), 6) << shift;
     }
 }
 
 TEST(PsdMerged, FlatFilesGetOneLayerOfTheMergedImage) {
     struct Case {
         int channels;
-        std::uint32_t first;   // merged pixel 0
-        int lastId;            // id of the synthetic layer's last channel
+        std::uint32_t first;  // merged pixel 0
+        int lastId;           // id of the synthetic layer's last channel
     };
     // Planes hold 1.., 11.., 21.., 31..: with four channels the fourth is the transparency.
     const Case cases[] = {{3, 0xFF010B15u, 2}, {4, 0x1F010B15u, -1}};

@@ -25,7 +25,8 @@ std::string Hex(const char* name) {
 
 // The channel's samples as our pixels hold them, where the mode stores them
 // unconverted (RGB and greyscale); empty otherwise.
-bool ChannelFromPixels(const file::PsdDocument* doc, const file::PsdLayerRecord& r, int id, std::uint32_t* crc) {
+bool ChannelFromPixels(const file::PsdDocument* doc, const file::PsdLayerRecord& r, int id,
+                       std::uint32_t* crc) {
     int shift;
     if (id == -1) {
         shift = 24;
@@ -93,7 +94,8 @@ bool ExpectAgreesWithPsdTools(const std::string& ours, const std::string& theirs
                 if (plane >= colours && !alpha) continue;
                 const int shift = alpha ? 24 : colours == 1 ? 16 : 16 - 8 * plane;
                 std::vector<std::uint8_t> bytes(std::size_t(doc->width) * std::size_t(doc->height));
-                for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(doc->mergedPixels[i] >> shift);
+                for (std::size_t i = 0; i < bytes.size(); ++i)
+                    bytes[i] = std::uint8_t(doc->mergedPixels[i] >> shift);
                 const std::uint32_t ours = std::uint32_t(::crc32(0, bytes.data(), uInt(bytes.size())));
                 EXPECT_EQ(ours, std::uint32_t(std::stoul(sum.substr(sum.find('=') + 1), nullptr, 16)))
                     << "merged plane " << plane;
@@ -109,8 +111,8 @@ bool ExpectAgreesWithPsdTools(const std::string& ours, const std::string& theirs
         }
         std::string name, top, left, bottom, right, opacity;
         words >> name >> top >> left >> bottom >> right >> opacity;
-        EXPECT_EQ(Describe(doc.get(), index), "record " + std::to_string(index) + ' ' + name + ' ' + top + ' ' + left +
-                                                  ' ' + bottom + ' ' + right + ' ' + opacity);
+        EXPECT_EQ(Describe(doc.get(), index), "record " + std::to_string(index) + ' ' + name + ' ' + top +
+                                                  ' ' + left + ' ' + bottom + ' ' + right + ' ' + opacity);
         const file::PsdLayerRecord& r = doc->layers[index];
         std::string sum;
         while (words >> sum) {
