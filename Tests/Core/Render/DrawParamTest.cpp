@@ -421,6 +421,29 @@ TEST_F(DrawParamTest, TextBoxAnchorsSnapCentresInOppositeDirections) {
     EXPECT_EQ(font.calls, 5);
 }
 
+TEST_F(DrawParamTest, TextGoesThroughItsBoxItsTransformAndTheWorldTransformInThatOrder) {
+    BoxFont font;
+    math::Transform3D world;
+    world.Translate(math::Point3{1000, 0, 0});
+    Frame([&](Graphics& g) {
+        g.mFont = &font;
+        g.mTransform = &world;
+        g.DrawText(u"x").Scale(2.0f)->SetAnchor(1, 1);
+        g.mTransform = nullptr;
+    });
+    // (0, 0) anchored to (-5, -5), scaled to (-10, -10), then moved by the world.
+    EXPECT_EQ(font.moved.x, 990.0f);
+    EXPECT_EQ(font.moved.y, -10.0f);
+}
+
+TEST_F(DrawParamTest, AnImageDrawWithoutAnImageDrawsNothing) {
+    FrameResult f = Frame([&](Graphics& g) {
+        g.DrawImage(nullptr).Translate({1, 1});
+        g.DrawImageToRect(nullptr, math::Rect(0, 0, 4, 4));
+    });
+    EXPECT_TRUE(f.Draws().empty());
+}
+
 TEST_F(DrawParamTest, TextOutputsAndBoxAfterTheTransform) {
     BoxFont font;
     float w = 0, h = 0;
