@@ -81,6 +81,10 @@ bool CheckJpeg(const std::uint8_t* data, std::uint32_t size) {
             continue;
         }
         if (marker == 0xD9 || marker == 0xDA) break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;  // markers without a length
+            continue;
+        }
         const std::uint32_t length = U16BE(data + at + 2);
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
