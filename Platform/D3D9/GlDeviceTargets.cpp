@@ -107,11 +107,14 @@ HRESULT GlDevice::PrepareDepth(bool needed) {
         attached = &mBacking.depthAttached;
     }
     if (!TargetIsTexture() && needed) mBackingUsedDepth = true;
-    if (needed == *attached) return D3D_OK;
-    if (needed) EnsureDepthBuffer();
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              needed ? mDepthBuffer : 0);
-    *attached = needed;
+    if (needed != *attached) {
+        if (needed) EnsureDepthBuffer();
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  needed ? mDepthBuffer : 0);
+        *attached = needed;
+    }
+    // One depth buffer serves every target, as in Direct3D: a clear made
+    // while it was not attached is carried out now.
     if (needed && mDepthClearPending) {
         if (mGl.scissorEnabled) {
             glDisable(GL_SCISSOR_TEST);
@@ -342,6 +345,7 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
         } else {
             // Cleared when it is next attached.
             mDepthClearPending = true;
+            mDepthDirty = true;
         }
     }
     if (!mask) return D3D_OK;

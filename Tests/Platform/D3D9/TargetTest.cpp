@@ -189,6 +189,45 @@ TEST_F(TargetTest, DepthWorksOnBackBufferAndTargetOnlyWhileEnabled) {
     back->Release();
     rt->Release();
 }
+TEST_F(TargetTest, OneDepthBufferServesEveryTarget) {
+    // Depth written through a render target, cleared while the back buffer is
+    // the target: the render target's next z test sees the cleared depth.
+    IDirect3DTexture9* rt = MakeTarget(kWidth, kHeight);
+    IDirect3DSurface9* rtSurface = nullptr;
+    rt->GetSurfaceLevel(0, &rtSurface);
+    IDirect3DSurface9* back = nullptr;
+    mDevice->GetRenderTarget(0, &back);
+    Program geom = MakeProgram(kGeomVs, kGeomPs);
+    mDevice->BeginScene();
+    mDevice->SetRenderTarget(0, rtSurface);
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    UseProgram(geom, kWidth, kHeight);
+    SetBlendMode(0);
+    mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    std::vector<VertexGeom> q;
+    GeomQuad(q, 10, 10, 50, 50, 0xFFFF0000u, 0.2f);
+    DrawGeomQuads(q);
+    mDevice->SetRenderTarget(0, back);
+    mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    mDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    mDevice->SetRenderTarget(0, rtSurface);
+    mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    UseProgram(geom, kWidth, kHeight);
+    q.clear();
+    GeomQuad(q, 20, 20, 40, 40, 0xFF0000FFu, 0.6f);  // behind the red quad, but depth was cleared
+    DrawGeomQuads(q);
+    mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    mDevice->EndScene();
+    auto px = ReadTexture(rt);
+    EXPECT_EQ(px[30 * kWidth + 30], 0xFF0000FFu);
+    EXPECT_EQ(px[15 * kWidth + 15], 0xFFFF0000u);
+    mDevice->SetRenderTarget(0, back);
+    ReleaseProgram(geom);
+    rtSurface->Release();
+    back->Release();
+    rt->Release();
+}
+
 TEST_F(TargetTest, BackBufferDepthAcrossFrames) {
     Program geom = MakeProgram(kGeomVs, kGeomPs);
     for (bool z : {true, false, true, false}) {
