@@ -127,6 +127,32 @@ ZMResultEnum ResourceTexture::DoUnLoad() {
     return RESULT_OK;
 }
 
+std::int32_t* ResourceTexture::FindCount() {
+    ResourceManager* manager = ResourceManager::GetInstance();
+    if (manager == nullptr) return nullptr;
+    CacheMap<ResourceTexture>& map = manager->GetMap<ResourceTexture>();
+    auto found = map.find(GetName());
+    return found != map.end() && found->second.object == this ? found->second.count : nullptr;
+}
+
+void ResourceTexture::AddRef() {
+    if (std::int32_t* count = FindCount()) ++*count;
+}
+
+void ResourceTexture::ReleaseRef() {
+    std::int32_t* count = FindCount();
+    if (count != nullptr && --*count <= 0) Release();
+}
+
+bool ResourceTexture::GetAtlasRect(float* uOrigin, float* vOrigin, float* uSpan, float* vSpan) const {
+    if (!atlas) return false;
+    *uOrigin = u;
+    *vOrigin = v;
+    *uSpan = uWidth;
+    *vSpan = vHeight;
+    return true;
+}
+
 render::Texture* ResourceTexture::GetRootTexture() {
     ResourceTexture* texture = this;
     // Atlas chains are one step deep in practice; the bound only guards a

@@ -11,9 +11,11 @@
 // The renderer and this resource need each other (the renderer's image loading
 // makes texture resources, whose load makes renderer textures): both are in
 // one library, and the device side is reached only through render::Render and
-// render::Texture.
+// render::Texture. Image handles see it as a render::ImageResource, whose
+// references are the cache's counted references.
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/SharedRef.h"
+#include "Core/Render/ImageResource.h"
 #include "Core/Resource/Resource.h"
 
 namespace file {
@@ -23,12 +25,11 @@ class ImageContainer;
 
 namespace render {
 class Render;
-class Texture;
 }  // namespace render
 
 namespace resource {
 
-class ResourceTexture : public Resource, public base::ImageInfo {
+class ResourceTexture : public Resource, public base::ImageInfo, public render::ImageResource {
 public:
     ResourceTexture() = default;
     ~ResourceTexture() override;
@@ -40,7 +41,17 @@ public:
     ZMResultEnum DoUnLoad() override;
 
     // The device texture at the root of the atlas chain.
-    render::Texture* GetRootTexture();
+    render::Texture* GetRootTexture() override;
+
+    // One more or one less counted reference, as a handle from the manager
+    // holds; the last one gives the texture back to the manager. Nothing for a
+    // texture that is not in the cache.
+    void AddRef() override;
+    void ReleaseRef() override;
+    // The description's size and, for an atlas layer, its rectangle in the atlas.
+    float GetPixelWidth() const override { return width; }
+    float GetPixelHeight() const override { return height; }
+    bool GetAtlasRect(float* uOrigin, float* vOrigin, float* uSpan, float* vSpan) const override;
 
     // Must be set before loading.
     void SetRender(render::Render* render) { mRender = render; }
@@ -58,6 +69,7 @@ public:
     const base::WString& GetNameInContainer() const { return mNameInContainer; }
 
 private:
+    std::int32_t* FindCount();
     ZMResultEnum LoadAtlasParent();
     ZMResultEnum Decode(const file::FileInfo& file, std::uint32_t extensionIndex, bool layer);
 

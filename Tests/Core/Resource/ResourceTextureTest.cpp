@@ -6,6 +6,7 @@
 
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Render/ImageHandle.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Resource/ResourceTexture.h"
 #include "Tests/Core/File/Containers/LayeredFixtures.h"
@@ -218,6 +219,34 @@ TEST_F(Textures, ImagesInsideAMountedPack) {
     ASSERT_NE(layer.Get(), nullptr);
     EXPECT_EQ(testfile::N(layer->GetName()), "td/ui/menu/b");
     EXPECT_EQ(Root(layer)->pixels.at(3), 0xFF202020u);
+}
+
+TEST_F(Textures, ImageHandlesCountAsReferences) {
+    Put("ui/f/layers.xml", layered::LayersXml({R"(name="icon" width="2" height="1" atlas="sheet.png" tu1="0.5" tv1="0.5" tu2="1" tv2="0.75")"}));
+    Put("ui/f/sheet.png", Png(4, 4, 0xFF0000FFu));
+    auto folder = OpenImage(u"ui/f");
+    ASSERT_NE(folder, nullptr);
+    Handle icon = Load(u"icon", folder.get());
+    ASSERT_NE(icon.Get(), nullptr);
+    render::ImageHandle image;
+    ASSERT_EQ(image.Bind(icon.Get()), RESULT_OK);
+    EXPECT_EQ(*icon.GetCount(), 2);
+    EXPECT_EQ(image.GetRootTexture(), icon->GetAtlasParent()->GetTexture());
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.GetHeight(), 1);
+    EXPECT_EQ(image.GetAtlasX(), 2);  // u 0.5 of 4 pixels
+    EXPECT_EQ(image.GetAtlasY(), 1);  // v counted from the top: 1 - 0.75
+    icon.Reset();
+    EXPECT_TRUE(Cached(u"ui/f/icon"));  // the image handle still holds it
+    image.Reset();
+    EXPECT_FALSE(Cached(u"ui/f/icon"));
+    EXPECT_FALSE(Cached(u"ui/f/sheet.png"));
+    EXPECT_TRUE(render.GetTextures().empty());
+
+    ResourceTexture loose;  // not from the manager: references are not counted
+    loose.AddRef();
+    loose.ReleaseRef();
+    EXPECT_FALSE(loose.GetAtlasRect(nullptr, nullptr, nullptr, nullptr));
 }
 
 }  // namespace
