@@ -129,25 +129,48 @@ bool ReflectConstants(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderRes
         c.set_name(r.base_type_id, name);  // a flattened block is named after its type
         c.flatten_buffer_block(r.id);
     }
-    UINT samplerRegister = 0;
+    // A sampler keeps the register its declaration binds ("register(s1)");
+    // the others take the free registers in declaration order, as D3DX does.
+    std::vector<bool> taken(kMaxSamplerRegisters, false);
+    std::vector<std::pair<const spirv_cross::Resource*, int>> samplers;
     for (const auto& r : res.sampled_images) {
         const spirv_cross::SPIRType& t = c.get_type(r.type_id);
         if (!t.array.empty() || t.image.dim != spv::Dim2D) {
             *messages += "sampler '" + r.name + "': only single sampler2D samplers are supported\n";
             return false;
         }
+        int reg = -1;
+        if (c.has_decoration(r.id, spv::DecorationBinding)) {
+            reg = static_cast<int>(c.get_decoration(r.id, spv::DecorationBinding));
+            if (reg >= static_cast<int>(kMaxSamplerRegisters) || taken[reg]) {
+                *messages +=
+                    "sampler '" + r.name + "': register s" + std::to_string(reg) + " is not available\n";
+                return false;
+            }
+            taken[reg] = true;
+        }
+        samplers.push_back({&r, reg});
+    }
+    for (auto& [r, reg] : samplers) {
+        if (reg < 0) {
+            reg = static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+            if (reg >= static_cast<int>(kMaxSamplerRegisters)) {
+                *messages += "too many samplers\n";
+                return false;
+            }
+            taken[reg] = true;
+        }
         HlslConstant k;
-        k.name = r.name;
+        k.name = r->name;
         k.registerSet = D3DXRS_SAMPLER;
-        k.registerIndex = samplerRegister;
+        k.registerIndex = static_cast<UINT>(reg);
         k.registerCount = 1;
         k.parameterClass = D3DXPC_OBJECT;
         k.type = D3DXPT_SAMPLER2D;
         program->constants.push_back(k);
-        c.unset_decoration(r.id, spv::DecorationBinding);
-        c.unset_decoration(r.id, spv::DecorationDescriptorSet);
-        c.set_name(r.id, "zm_s" + std::to_string(samplerRegister));
-        ++samplerRegister;
+        c.unset_decoration(r->id, spv::DecorationBinding);
+        c.unset_decoration(r->id, spv::DecorationDescriptorSet);
+        c.set_name(r->id, "zm_s" + std::to_string(reg));
     }
     return true;
 }
@@ -234,7 +257,6 @@ bool CompileHlsl(const std::string& source, const std::vector<HlslDefine>& defin
     shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
     shader.setEnvTargetHlslFunctionality1();  // keeps the semantics in the SPIR-V
     shader.setAutoMapLocations(true);
-    shader.setAutoMapBindings(true);
     const auto rules = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgHlslOffsets);
     if (!shader.parse(GetDefaultResources(), 100, false, rules)) {
         *messages = shader.getInfoLog();

@@ -18,6 +18,8 @@ namespace d3d9gl {
 // vertex program does not write (Direct3D gives them 0, 0, 0, 1).
 inline constexpr char kVaryingsTag[] = "// zm_varyings";
 inline constexpr char kExtraOutputsMarker[] = "// zm_extra_outputs";
+// Samplers s0 to s14: the device's texture units (the last one does uploads).
+inline constexpr unsigned kMaxSamplerRegisters = 15;
 
 struct HlslConstant {
     std::string name;

@@ -80,20 +80,28 @@ std::string PrepareHlsl(const char* text, std::size_t length) {
         const Token& t = tokens[k];
         if (t.depth != 0 || (k > 0 && !Is(s, tokens[k - 1], ";") && !Is(s, tokens[k - 1], "}"))) continue;
         if (!IsIdentToken(s, tokens[k + 1])) continue;
-        if (Is(s, t, "texture") && Is(s, tokens[k + 2], ";")) {
-            replace(t.begin, tokens[k + 2].end, "");
-            k += 2;
-        } else if (Is(s, t, "sampler") || Is(s, t, "sampler2D")) {
-            std::size_t end = FindStatementEnd(s, tokens, k);
-            if (end == tokens.size()) continue;
-            std::string name = s.substr(tokens[k + 1].begin, tokens[k + 1].end - tokens[k + 1].begin);
-            bool plain = end == k + 2;
-            bool stateBlock =
-                k + 3 < end && Is(s, tokens[k + 2], "=") && Is(s, tokens[k + 3], "sampler_state");
-            if (!plain && !stateBlock) continue;
-            replace(t.begin, tokens[end].end, "sampler2D " + name + ";");
-            k = end;
+        const bool texture = Is(s, t, "texture");
+        if (!texture && !Is(s, t, "sampler") && !Is(s, t, "sampler2D")) continue;
+        const std::size_t end = FindStatementEnd(s, tokens, k);
+        if (end == tokens.size()) continue;
+        // An optional register binding follows the name: ": register(s0)".
+        std::size_t next = k + 2;
+        if (Is(s, tokens[next], ":"))
+            while (next < end && !Is(s, tokens[next], "=")) ++next;
+        const bool plain = next == end;
+        const bool stateBlock =
+            next + 1 < end && Is(s, tokens[next], "=") && Is(s, tokens[next + 1], "sampler_state");
+        if (!plain && !stateBlock) continue;
+        if (texture) {
+            if (plain) replace(t.begin, tokens[end].end, "");
+        } else {
+            const std::size_t nameEnd = tokens[k + 1].end;
+            const std::size_t bindingEnd = next < end ? tokens[next].begin : tokens[end].begin;
+            replace(t.begin, tokens[end].end,
+                    "sampler2D " + s.substr(tokens[k + 1].begin, nameEnd - tokens[k + 1].begin) +
+                        s.substr(nameEnd, bindingEnd - nameEnd) + ";");
         }
+        k = end;
     }
     out.append(s, copied, std::string::npos);
     return out;

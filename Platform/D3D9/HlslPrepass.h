@@ -5,6 +5,7 @@
 //   texture T;                                  -> removed
 //   sampler S = sampler_state { ... };          -> sampler2D S;
 //   sampler S;                                  -> sampler2D S;
+// each with or without a register binding after the name (": register(s0)").
 // Only declarations at file scope are touched; comments are left alone.
 #include <string>
 

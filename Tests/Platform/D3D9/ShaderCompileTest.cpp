@@ -104,15 +104,20 @@ TEST(D3DXCompileShaderTest, EffectFormsAreRewrittenInPlace) {
     EXPECT_FALSE(Compile(broken, "pixel_shader", "ps_2_0", nullptr, nullptr, &error));
     EXPECT_NE(error.find("0:11"), std::string::npos) << error;
 
-    // Plain `sampler` declarations and a function taking a sampler still work.
+    // Plain `sampler` declarations, register bindings and a function taking a
+    // sampler still work.
     const std::string ok =
-        "sampler A;\n/* texture notAConstant; */\nfloat4 get(sampler2D s, float2 uv) { return tex2D(s, uv); "
-        "}\n"
-        "float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0 { return get(A, uv); }\n";
+        "sampler A;\n/* texture notAConstant; */\ntexture T : register(t1);\n"
+        "sampler B : register(s3) = sampler_state { Texture = <T>; };\n"
+        "float4 get(sampler2D s, float2 uv) { return tex2D(s, uv); }\n"
+        "float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0 { return get(A, uv) + tex2D(B, uv); }\n";
     ID3DXBuffer* code = nullptr;
     ID3DXConstantTable* table = nullptr;
     ASSERT_TRUE(Compile(ok, "pixel_shader", "ps_2_0", &code, &table, &error)) << error;
     EXPECT_NE(table->GetConstantByName(nullptr, "A"), nullptr);
+    EXPECT_EQ(table->GetSamplerIndex(table->GetConstantByName(nullptr, "B")), 3u);
+    EXPECT_EQ(table->GetSamplerIndex(table->GetConstantByName(nullptr, "A")), 0u);
+    EXPECT_EQ(table->GetConstantByName(nullptr, "T"), nullptr);
     code->Release();
     table->Release();
 }

@@ -114,6 +114,33 @@ TEST_F(ShaderDrawTest, PixelConstantsFromVectorsAndPackedFloats) {
     ReleaseProgram(other);
     ReleaseProgram(p);
 }
+TEST_F(ShaderDrawTest, SamplersReadTheTextureOfTheirRegister) {
+    const char* ps =
+        "sampler Second : register(s1);\n"
+        "float4 pixel_shader(float4 c : COLOR0, float2 uv : TEXCOORD0) : COLOR0 { return c * tex2D(Second, "
+        "uv); }\n";
+    const std::uint32_t red[1] = {0xFFFF0000u}, green[1] = {0xFF00FF00u};
+    IDirect3DTexture9* t0 = MakeTexture(1, 1, D3DFMT_A8R8G8B8, red, 4);
+    IDirect3DTexture9* t1 = MakeTexture(1, 1, D3DFMT_A8R8G8B8, green, 4);
+    Program p = MakeProgram(kTexturedMultVs, ps);
+    mDevice->BeginScene();
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    UseProgram(p, kWidth, kHeight);
+    mDevice->SetTexture(0, t0);
+    mDevice->SetTexture(1, t1);
+    SetBlendMode(0);
+    std::vector<Vertex2D> quad(4);
+    Quad(quad.data(), 10, 10, 20, 20, 0xFFFFFFFFu);
+    DrawQuads(quad);
+    mDevice->EndScene();
+    EXPECT_EQ(ReadBackBuffer()[15 * kWidth + 15], 0xFF00FF00u);
+    mDevice->SetTexture(0, nullptr);
+    mDevice->SetTexture(1, nullptr);
+    ReleaseProgram(p);
+    t0->Release();
+    t1->Release();
+}
+
 TEST_F(ShaderDrawTest, ProgramsLinkBySemanticWhateverTheirSizes) {
     // The vertex program writes a float4 the pixel program reads as float2,
     // and the pixel program reads COLOR1, which nothing writes: (0, 0, 0, 1).
