@@ -1,4 +1,6 @@
 #pragma once
+#include <type_traits>
+
 #include "Core/Render/DrawParam.h"
 #include "Core/Render/DrawParamInterface.h"
 #include "Core/Render/DrawTransform2DParam.h"
@@ -7,6 +9,11 @@
 #include "Core/Render/Transform2D.h"
 
 namespace render {
+
+class DrawImageParam;
+class DrawTextParam;
+class DrawParticlesParam;
+class DrawCustomParam;
 
 // A pending draw in the payload's own coordinates. The conversions hand the pending
 // mark on: converting a parameter that was already converted draws nothing more.
@@ -33,17 +40,26 @@ public:
 
     ZMResultEnum TransformVertices(void*, const VertexFormat&, std::uint32_t) override { return RESULT_OK; }
 
-    DrawTranslate2DParam<P> Translate(const math::Point2& offset) {
+    // Images and texts move and scale; particles take a whole transform; custom
+    // vertex lists are drawn as they are.
+    DrawTranslate2DParam<P> Translate(const math::Point2& offset) requires(
+        std::is_same_v<P, DrawImageParam> || std::is_same_v<P, DrawTextParam>) {
         const bool pending = TakePending();
         return DrawTranslate2DParam<P>(mPayload, offset.x, offset.y, pending);
     }
-    DrawTransform2DParam<P> Scale(float s) { return Scale(math::Point2{s, s}); }
-    DrawTransform2DParam<P> Scale(const math::Point2& s) {
+    DrawTransform2DParam<P> Scale(float s) requires(std::is_same_v<P, DrawImageParam> ||
+                                                    std::is_same_v<P, DrawTextParam>) {
+        math::Transform2D t;
+        t.Scale(s, s);
+        return Transform(t);
+    }
+    DrawTransform2DParam<P> Scale(const math::Point2& s) requires std::is_same_v<P, DrawImageParam> {
         math::Transform2D t;
         t.Scale(s.x, s.y);
         return Transform(t);
     }
-    DrawTransform2DParam<P> Transform(const math::Transform2D& t) {
+    DrawTransform2DParam<P> Transform(const math::Transform2D& t) requires(
+        !std::is_same_v<P, DrawCustomParam>) {
         const bool pending = TakePending();
         return DrawTransform2DParam<P>(mPayload, t, pending);
     }

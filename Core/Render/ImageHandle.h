@@ -16,7 +16,8 @@ struct VertexFormat;
 class ImageHandle {
 public:
     ImageHandle() = default;
-    ~ImageHandle();
+    // Virtual: render targets are handles too and may be deleted as one.
+    virtual ~ImageHandle();
 
     ImageHandle(const ImageHandle&) = delete;
     ImageHandle& operator=(const ImageHandle&) = delete;
