@@ -67,7 +67,8 @@ Render::Render() = default;
 Render::~Render() { ReleaseResources(); }
 
 ZMResultEnum Render::InitRender(app::Window* /*window*/, const RenderInitParam& param) {
-    // The built-in shaders are created here once the shader resource classes exist.
+    // The built-in shaders come first, from the backend (CreateBuiltInShaders), since
+    // they need its device; a renderer without them draws with no shader.
     ReleaseCaches();
 
     const std::int32_t formatCount = GetVertexFormatCount();
@@ -140,7 +141,10 @@ ZMResultEnum Render::CreateIndexCache32(IndexCache32** out) {
     return IndexCache32::Create(this, kIndexCache32Size, kIndexCache32Overflow, true, out);
 }
 
-void Render::ReleaseResources() { ReleaseCaches(); }
+void Render::ReleaseResources() {
+    ReleaseCaches();
+    ReleaseBuiltInShaders();
+}
 
 void Render::ReleaseCaches() {
     for (BufferDoubleCacheBase* cache : mVertexCaches) {

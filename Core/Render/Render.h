@@ -21,6 +21,7 @@ class Window;
 namespace render {
 
 class Buffer;
+class RenderTarget;
 class BufferDoubleCacheBase;
 template <class B>
 class BufferDoubleCache;
@@ -134,6 +135,15 @@ public:
     // destructor calls it while its device still exists; calling it again does nothing.
     void ReleaseResources();
 
+    // A texture made a render target of that size, wrapped in a new target with
+    // its own projection when `ortho`. On failure the texture is deleted.
+    ZMResultEnum CreateRenderTarget(std::uint32_t width, std::uint32_t height, RenderTarget** out, bool ortho);
+
+    // The built-in shaders (owned by the renderer; null before the backend made them).
+    Shader* GetShaderGeom() const { return mShaderGeom; }
+    ShaderTextured* GetShaderTexturedMult() const { return mShaderTexturedMult; }
+    ShaderTextured* GetShaderTexturedTint() const { return mShaderTexturedTint; }
+
     ZMResultEnum CreateIndexCache16(IndexCache16** out);
     ZMResultEnum CreateIndexCache32(IndexCache32** out);
 
@@ -179,6 +189,12 @@ protected:
         std::uint32_t minVertex = 0;
         std::uint32_t vertexCount = 0;
     };
+
+    // Compiles the three built-in pairs and wraps them in their shaders; the
+    // backend calls it once its device exists, before the base InitRender. A
+    // failing create is returned.
+    ZMResultEnum CreateBuiltInShaders();
+    void ReleaseBuiltInShaders();
 
     ZMResultEnum WriteTargetChange(Texture* target);
     void ReleaseCaches();

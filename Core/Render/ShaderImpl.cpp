@@ -2,6 +2,9 @@
 
 #include "Core/Base/Stream.h"
 #include "Core/Render/Render.h"
+#include "Core/Render/ShaderScalarPointer.h"
+#include "Core/Render/ShaderScalarVariable.h"
+#include "Core/Render/ShaderTextureVariable.h"
 #include "Core/Render/ShaderVariable.h"
 
 namespace render {
@@ -19,6 +22,42 @@ ShaderImpl::~ShaderImpl() {
     if (mRender) {
         mRender->UnregisterShaderImpl(this);
     }
+}
+
+ShaderScalarVariableImpl* ShaderImpl::GetScalarVariable(const std::string&, std::int32_t) { return nullptr; }
+
+ShaderTextureVariableImpl* ShaderImpl::GetTextureVariable(const std::string&) { return nullptr; }
+
+namespace {
+
+template <class Wrapper, class Backend>
+ZMResultEnum AddWrapped(ShaderImpl* shader, Backend* backend, Wrapper** out) {
+    if (!backend) {
+        return RESULT_FAIL;
+    }
+    auto* variable = new Wrapper(shader, backend);
+    if (shader->AddVariable(variable) != RESULT_OK) {
+        return RESULT_FAIL;
+    }
+    if (out) {
+        *out = variable;
+    }
+    return RESULT_OK;
+}
+
+}  // namespace
+
+ZMResultEnum ShaderImpl::BindMatrixVariable(const std::string& name, ShaderScalarPointer<math::Matrix4, 1>** out) {
+    return AddWrapped(this, GetScalarVariable(name, STAGE_VERTEX), out);
+}
+
+ZMResultEnum ShaderImpl::BindVector4Variable(const std::string& name,
+                                             ShaderScalarVariable<math::Point4, 1>** out) {
+    return AddWrapped(this, GetScalarVariable(name, STAGE_PIXEL), out);
+}
+
+ZMResultEnum ShaderImpl::BindTextureVariable(const std::string& name, ShaderTextureVariable<1>** out) {
+    return AddWrapped(this, GetTextureVariable(name), out);
 }
 
 ZMResultEnum ShaderImpl::AddVariable(ShaderVariable* variable) {

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Core/Base/Result.h"
+#include "Core/Render/Matrix4.h"
+#include "Core/Render/Point4.h"
 
 namespace base {
 class Stream;
@@ -11,7 +14,16 @@ class Stream;
 namespace render {
 
 class Render;
+class ShaderScalarVariableImpl;
+class ShaderTextureVariableImpl;
 class ShaderVariable;
+class Texture;
+template <class T, int N>
+class ShaderScalarPointer;
+template <class T, int N>
+class ShaderScalarVariable;
+template <int N>
+class ShaderTextureVariable;
 
 // A compiled vertex and pixel program pair with its variables. A variable's position
 // in the list is its index in the command stream, one byte, so an implementation
@@ -33,6 +45,22 @@ public:
     // The renderer switches to this implementation, or away from it.
     virtual ZMResultEnum OnBind() = 0;
     virtual ZMResultEnum OnUnbind() = 0;
+
+    enum Stage : std::int32_t { STAGE_VERTEX = 0, STAGE_PIXEL = 1 };
+
+    // A new backend upload for the named constant of the vertex (0) or pixel (1)
+    // program, owned by the caller. It may stand for a constant the program lacks;
+    // its uploads then fail. Null when the backend has no variables.
+    virtual ShaderScalarVariableImpl* GetScalarVariable(const std::string& name, std::int32_t stage);
+    // A new backend binding for the named sampler, owned by the caller; null when
+    // the pixel program has no such sampler.
+    virtual ShaderTextureVariableImpl* GetTextureVariable(const std::string& name);
+
+    // Each makes the wrapper over a new backend variable and appends it to the
+    // list (the list owns it); 1 when the backend variable cannot be had.
+    ZMResultEnum BindMatrixVariable(const std::string& name, ShaderScalarPointer<math::Matrix4, 1>** out);
+    ZMResultEnum BindVector4Variable(const std::string& name, ShaderScalarVariable<math::Point4, 1>** out);
+    ZMResultEnum BindTextureVariable(const std::string& name, ShaderTextureVariable<1>** out);
 
     // Takes ownership; 1 (and the variable deleted) when the list is full.
     ZMResultEnum AddVariable(ShaderVariable* variable);

@@ -1,0 +1,141 @@
+#pragma once
+// The built-in HLSL programs: coloured geometry (Geom), textured sprites and
+// text multiplied by the vertex colour (TexturedMult) or tinted toward it
+// (TexturedTint). Each vertex program reads "Proj"; the textured pixel
+// programs sample "TextureSampler".
+
+namespace render::shaders {
+
+inline constexpr const char kVertexShaderGeomText[] =
+    "//gVertexShaderGeomText\n"
+    "float4x4 Proj;\n"
+    "struct VS_INPUT\n"
+    "{\n"
+    "\tfloat3 pos\t\t: POSITION;\n"
+    "\tfloat4 color\t: COLOR0;\n"
+    "};\n"
+    "struct VS_OUTPUT\n"
+    "{\n"
+    "\tfloat4 Pos  : POSITION;\n"
+    "\tfloat4 Color: COLOR0;\n"
+    "};\n"
+    "\n"
+    "void vertex_shader(VS_INPUT In, out VS_OUTPUT Out)\n"
+    "{\n"
+    "\tOut.Pos = mul(float4(In.pos, 1), Proj);\n"
+    "\tOut.Color = In.color;\n"
+    "}\n";
+
+inline constexpr const char kPixelShaderGeomText[] =
+    "//gPixelShaderGeomText\n"
+    "struct PS_INPUT\n"
+    "{\n"
+    "\tfloat4 Pos  : POSITION;\n"
+    "\tfloat4 Color: COLOR0;\n"
+    "};\n"
+    "\n"
+    "void pixel_shader(PS_INPUT Input, out float4 vColorOut: COLOR0)\n"
+    "{\n"
+    "\tvColorOut = Input.Color;\n"
+    "}";
+
+inline constexpr const char kVertexShaderTexturedMultText[] =
+    "//gVertexShaderTexturedMultText\n"
+    "float4x4 Proj;\n"
+    "struct VS_INPUT\n"
+    "{\n"
+    "\tfloat4 pos\t\t: POSITION;\n"
+    "\tfloat4 color\t: COLOR0;\n"
+    "\tfloat4 colorSpec: COLOR1;\n"
+    "\tfloat2 TuTv\t\t: TEXCOORD0;\n"
+    "};\n"
+    "struct VS_OUTPUT\n"
+    "{\n"
+    "\tfloat4 Pos  : POSITION;\n"
+    "\tfloat4 Color: COLOR0;\n"
+    "\tfloat2 TuTv : TEXCOORD0;\n"
+    "};\n"
+    "\n"
+    "void vertex_shader(VS_INPUT In, out VS_OUTPUT Out)\n"
+    "{\n"
+    "\tOut.Pos = mul(In.pos, Proj);\n"
+    "\tOut.TuTv = In.TuTv;\n"
+    "\tOut.Color = In.color;\n"
+    "}\n";
+
+inline constexpr const char kPixelShaderTexturedMultText[] =
+    "//gPixelShaderTexturedMultText\n"
+    "texture g_MeshTexture;\n"
+    "sampler TextureSampler =\n"
+    "sampler_state\n"
+    "{\n"
+    "\tTexture = <g_MeshTexture>;\n"
+    "\tMipFilter = LINEAR;\n"
+    "\tMinFilter = LINEAR;\n"
+    "\tMagFilter = LINEAR;\n"
+    "};\n"
+    "struct PS_INPUT\n"
+    "{\n"
+    "\tfloat4 Pos  : POSITION;\n"
+    "\tfloat4 Color: COLOR0;\n"
+    "\tfloat2 TuTv : TEXCOORD0;\n"
+    "};\n"
+    "\n"
+    "void pixel_shader(PS_INPUT Input, out float4 vColorOut: COLOR0)\n"
+    "{\n"
+    "\tvColorOut = Input.Color*tex2D(TextureSampler, Input.TuTv);\n"
+    "}";
+
+inline constexpr const char kVertexShaderTexturedTintText[] =
+    "//gVertexShaderTexturedTintText\n"
+    "float4x4 Proj;\n"
+    "struct VS_INPUT\n"
+    "{\n"
+    "\tfloat4 pos\t\t: POSITION;\n"
+    "\tfloat4 color\t: COLOR0;\n"
+    "\tfloat4 colorSpec: COLOR1;\n"
+    "\tfloat2 TuTv\t\t: TEXCOORD0;\n"
+    "};\n"
+    "struct VS_OUTPUT\n"
+    "{\n"
+    "\tfloat4 Pos  : POSITION;\n"
+    "\tfloat4 Color: COLOR0;\n"
+    "\tfloat2 TuTv : TEXCOORD0;\n"
+    "\tfloat2 Tint:  TEXCOORD1;\n"
+    "};\n"
+    "\n"
+    "void vertex_shader(VS_INPUT In, out VS_OUTPUT Out)\n"
+    "{\n"
+    "\tOut.Pos = mul(In.pos, Proj);\n"
+    "\tOut.TuTv = In.TuTv;\n"
+    "\tOut.Tint.xy = In.colorSpec.gb;\n"
+    "\tOut.Color = In.color;\n"
+    "}\n";
+
+inline constexpr const char kPixelShaderTexturedTintText[] =
+    "//gPixelShaderTexturedTintText\n"
+    "texture g_MeshTexture;\n"
+    "sampler TextureSampler =\n"
+    "sampler_state\n"
+    "{\n"
+    "\tTexture = <g_MeshTexture>;\n"
+    "\tMipFilter = LINEAR;\n"
+    "\tMinFilter = LINEAR;\n"
+    "\tMagFilter = LINEAR;\n"
+    "};\n"
+    "struct PS_INPUT\n"
+    "{\n"
+    "\tfloat4 Pos  : POSITION;\n"
+    "\tfloat4 Color: COLOR0;\n"
+    "\tfloat2 TuTv : TEXCOORD0;\n"
+    "\tfloat2 Tint:  TEXCOORD1;\n"
+    "};\n"
+    "\n"
+    "void pixel_shader(PS_INPUT Input, out float4 vColorOut: COLOR0)\n"
+    "{\n"
+    "\tfloat4 t = tex2D(TextureSampler, Input.TuTv);\n"
+    "\tvColorOut.rgb = t.rgb*Input.Tint.y + Input.Color.rgb*Input.Tint.x;\n"
+    "\tvColorOut.a = t.a*Input.Color.a;\n"
+    "}";
+
+}  // namespace render::shaders
