@@ -11,6 +11,7 @@
 #include "Core/File/Path.h"
 #include "Core/Render/FontPageLoader.h"
 #include "Core/Render/ImageHandle.h"
+#include "Core/Resource/ResourceManager.h"
 
 namespace render {
 
@@ -67,8 +68,10 @@ void BMFont::SetFontScaleSource(float (*source)()) { gFontScaleSource = source; 
 
 float BMFont::GetFontScale() { return gFontScaleSource ? gFontScaleSource() : 1.0f; }
 
+ZMResultEnum BMFont::Release() { return resource::ResourceManager::GetInstance()->Release<BMFont>(this); }
+
 ZMResultEnum BMFont::Fail(const char16_t* reason) const {
-    ZM_LOG(u"Font '%s' refused: %s\n", mName, reason);
+    ZM_LOG(u"Font '%s' refused: %s\n", GetName(), reason);
     return RESULT_FAIL;
 }
 
@@ -87,7 +90,7 @@ ZMResultEnum BMFont::DoLoad() {
     if (!files) {
         return RESULT_FAIL;
     }
-    std::unique_ptr<file::FileInfo> info(files->GetFileInfo(mName + u".fnt"));
+    std::unique_ptr<file::FileInfo> info(files->GetFileInfo(GetName() + u".fnt"));
     if (!info) {
         return Fail(u"no description file");
     }
@@ -190,7 +193,7 @@ ZMResultEnum BMFont::Parse(base::Stream* stream) {
         return Fail(u"unsupported channel layout");
     }
 
-    const base::WString folder = file::GetFolder(mName);
+    const base::WString folder = file::GetFolder(GetName());
     for (const XMLElement* page = pages->FirstChildElement("page"); page;
          page = page->NextSiblingElement("page")) {
         std::uint32_t id = 0;

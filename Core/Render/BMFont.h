@@ -49,6 +49,8 @@ public:
     // Loads the page images; not owned. Without one, a font with pages fails to load.
     void SetPageLoader(FontPageLoader* loader) { mPageLoader = loader; }
 
+    // Hands the font back to the resource manager's cache.
+    ZMResultEnum Release() override;
     // Reads "<name>.fnt" through the file manager.
     ZMResultEnum DoLoad() override;
     // Frees the pages; the glyphs stay.

@@ -1,6 +1,7 @@
 #pragma once
 #include "Core/Base/Result.h"
 #include "Core/Base/String.h"
+#include "Core/Resource/Resource.h"
 
 namespace math {
 struct Point2;
@@ -12,19 +13,11 @@ class DrawTextParam;
 class Graphics;
 struct TextLayout;
 
-// A font: metrics, a glyph test and the text draw that lays out, measures and
-// (with a context) draws. The load and unload slots are those of a shared
-// resource; the resource's name is the font's path without extension.
-class Font {
+// A font: a shared resource (its name is the font's path without extension) with
+// metrics, a glyph test and the text draw that lays out, measures and (with a
+// context) draws.
+class Font : public resource::Resource {
 public:
-    Font() = default;
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
-    virtual ~Font() = default;
-
-    virtual ZMResultEnum DoLoad() = 0;
-    virtual ZMResultEnum DoUnLoad() = 0;
-
     // Top of a line to the baseline.
     virtual float GetBase() const = 0;
     // Size minus base.
@@ -39,12 +32,6 @@ public:
     virtual ZMResultEnum DrawText(Graphics* graphics, DrawTextParam* param, const base::WString* text,
                                   const TextLayout* layout, math::Point2* outSize) = 0;
     virtual bool HasGlyph(char16_t character) const = 0;
-
-    void SetName(const base::WString& name) { mName = name; }
-    const base::WString& GetName() const { return mName; }
-
-protected:
-    base::WString mName;
 };
 
 }  // namespace render

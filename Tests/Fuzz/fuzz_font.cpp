@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     base::MemoryStream stream(data, static_cast<std::uint32_t>(size));
     EmptyPages pages;
     render::BMFont font;
-    font.SetName(u"fonts/fuzz");
     font.SetPageLoader(&pages);
     if (font.Parse(&stream) != RESULT_OK) {
         return 0;

@@ -377,6 +377,7 @@ TEST(DrawParamTranslate, APositionOfTwoComponentsIsNotMoved) {
 // draw's callback, so only the text parameter's own steps show.
 class BoxFont : public render::Font {
 public:
+    ZMResultEnum Release() override { return RESULT_OK; }
     ZMResultEnum DoLoad() override { return RESULT_OK; }
     ZMResultEnum DoUnLoad() override { return RESULT_OK; }
     float GetBase() const override { return 4.0f; }

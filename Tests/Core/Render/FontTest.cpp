@@ -8,6 +8,7 @@
 #include "Core/Base/MemoryStream.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/FontPageLoader.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Tests/Core/Render/GraphicsFixture.h"
 
 namespace {
@@ -84,8 +85,10 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 class FontTest : public rendertest::GraphicsTestBase {
 protected:
-    FontTest() : loader(&render) {
-        font.SetName(u"fonts/t");
+    FontTest()
+        : loader(&render),
+          handle(resource::ResourceManager::GetInstance()->Get<BMFont>(u"fonts/t")),
+          font(*handle) {
         font.SetRender(&render);
         font.SetPageLoader(&loader);
     }
@@ -96,7 +99,8 @@ protected:
     void LoadDefault() { ASSERT_EQ(Load(FontXml()), RESULT_OK); }
 
     FakePageLoader loader;
-    BMFont font;
+    base::SharedRef<BMFont> handle;
+    BMFont& font;
 };
 
 TEST_F(FontTest, ReadsTheDescription) {
@@ -201,13 +205,22 @@ TEST_F(FontTest, LoadsThroughTheFileManager) {
         std::ofstream out("fonttest/f.fnt", std::ios::binary);
         out << FontXml();
     }
-    BMFont file;
-    file.SetPageLoader(&loader);
-    file.SetName(u"fonttest/f");
-    EXPECT_EQ(file.DoLoad(), RESULT_OK);
-    EXPECT_EQ(loader.paths.back(), u"fonttest/t_1.png");
-    file.SetName(u"fonttest/missing");
-    EXPECT_EQ(file.DoLoad(), RESULT_FAIL);
+    resource::ResourceManager* manager = resource::ResourceManager::GetInstance();
+    {
+        base::SharedRef<BMFont> file = manager->Get<BMFont>(u"fonttest/f");
+        file->SetPageLoader(&loader);
+        EXPECT_EQ(file->Load(), RESULT_OK);
+        EXPECT_TRUE(file->IsLoaded());
+        EXPECT_EQ(loader.paths.back(), u"fonttest/t_1.png");
+        base::SharedRef<BMFont> again = manager->Get<BMFont>(u"fonttest/f");
+        EXPECT_EQ(again.Get(), file.Get());
+    }
+    // The last handle gave the font back: the next one is a fresh, unloaded font.
+    base::SharedRef<BMFont> fresh = manager->Get<BMFont>(u"fonttest/f");
+    EXPECT_FALSE(fresh->IsLoaded());
+    base::SharedRef<BMFont> missing = manager->Get<BMFont>(u"fonttest/missing");
+    missing->SetPageLoader(&loader);
+    EXPECT_EQ(missing->Load(), RESULT_FAIL);
     fs::remove_all("fonttest");
 }
 
