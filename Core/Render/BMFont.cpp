@@ -11,6 +11,7 @@
 #include "Core/File/Path.h"
 #include "Core/Render/FontPageLoader.h"
 #include "Core/Render/ImageHandle.h"
+#include "Core/Render/ResourcePageLoader.h"
 #include "Core/Resource/ResourceManager.h"
 
 namespace render {
@@ -201,12 +202,10 @@ ZMResultEnum BMFont::Parse(base::Stream* stream) {
         if (!ReadUnsigned(page, "id", &id) || id >= mPages.size() || !ReadText(page, "file", &fileName)) {
             return Fail(u"bad page id or file");
         }
-        if (!mPageLoader) {
-            return Fail(u"no page loader");
-        }
+        FontPageLoader* loader = mPageLoader ? mPageLoader : ResourcePageLoader::Instance();
         ImageHandle* image = nullptr;
         const ZMResultEnum loaded =
-            mPageLoader->LoadPage(mOwnerRender, folder + base::ToWide(base::ENCODING_UTF8, fileName), &image);
+            loader->LoadPage(mOwnerRender, folder + base::ToWide(base::ENCODING_UTF8, fileName), &image);
         if (loaded != RESULT_OK || !image) {
             delete image;
             Fail(u"page image not loaded");

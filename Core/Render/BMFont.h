@@ -46,7 +46,7 @@ public:
     static float GetFontScale();
 
     void SetRender(Render* render) { mOwnerRender = render; }
-    // Loads the page images; not owned. Without one, a font with pages fails to load.
+    // Loads the page images; not owned. Null: texture resources of the resource manager.
     void SetPageLoader(FontPageLoader* loader) { mPageLoader = loader; }
 
     // Hands the font back to the resource manager's cache.

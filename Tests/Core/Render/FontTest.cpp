@@ -9,7 +9,10 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/FontPageLoader.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Tests/Core/File/DataFolderFixture.h"
 #include "Tests/Core/Render/GraphicsFixture.h"
+#include "Tests/Core/Render/ImageFixtures.h"
+#include "Tests/Core/Resource/TextureFixture.h"
 
 namespace {
 
@@ -456,6 +459,49 @@ TEST_F(FontTest, ManyLinesAndRunsGrowPastTheFixedStorage) {
     EXPECT_EQ(runs.Size(), 3000u);
     EXPECT_EQ(lines[1499].first, 1499u * 3);
     EXPECT_EQ(runs[2999].page, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Fonts in a data folder whose pages are PNG files, loaded as texture resources.
+class FontFiles : public testfile::DataFolder {
+protected:
+    texturetest::TextureRender render;
+};
+
+TEST_F(FontFiles, PagesAreTextureResourcesSharedBetweenFonts) {
+    Put("td/data/fonts/t.fnt", FontXml());
+    const fixture::Bytes png = fixture::MakePng(128, 64, std::vector<std::uint32_t>(128 * 64, 0x80FFFFFFu));
+    Put("td/data/fonts/t_0.png", std::string(png.begin(), png.end()));
+    Put("td/data/fonts/t_1.png", std::string(png.begin(), png.end()));
+    resource::ResourceManager* manager = resource::ResourceManager::GetInstance();
+    {
+        base::SharedRef<BMFont> font = manager->Get<BMFont>(u"td/data/fonts/t");
+        font->SetRender(&render);
+        ASSERT_EQ(font->Load(), RESULT_OK);
+        ASSERT_EQ(font->GetPages().size(), 2u);
+        const render::ImageHandle* page = font->GetPages()[0];
+        EXPECT_EQ(page->GetWidth(), 128);
+        EXPECT_EQ(page->GetHeight(), 64);
+        auto* texture = static_cast<texturetest::MemoryTexture*>(page->GetRootTexture());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->pixels[0], 0x80FFFFFFu);
+
+        // Another font whose pages are both that file shares its texture.
+        Put("td/data/fonts/u.fnt", Replace(FontXml(), "t_1.png", "t_0.png"));
+        base::SharedRef<BMFont> other = manager->Get<BMFont>(u"td/data/fonts/u");
+        other->SetRender(&render);
+        ASSERT_EQ(other->Load(), RESULT_OK);
+        EXPECT_EQ(other->GetPages()[1]->GetRootTexture(), texture);
+    }
+    // A page file that is missing fails the font.
+    Put("td/data/fonts/v.fnt", Replace(FontXml(), "t_1.png", "none.png"));
+    base::SharedRef<BMFont> broken = manager->Get<BMFont>(u"td/data/fonts/v");
+    broken->SetRender(&render);
+    EXPECT_EQ(broken->Load(), RESULT_FAIL);
+    EXPECT_FALSE(broken->IsLoaded());
 }
 
 }  // namespace
