@@ -3,8 +3,13 @@
 #include "Core/Render/ImageHandle.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/ShaderTextureVariable.h"
+#include "Core/Resource/ResourceManager.h"
 
 namespace render {
+
+ZMResultEnum ShaderTextured::Release() {
+    return resource::ResourceManager::GetInstance()->Release<ShaderTextured>(this);
+}
 
 ZMResultEnum ShaderTextured::BindVariables() {
     const ZMResultEnum result = Shader::BindVariables();

@@ -13,6 +13,10 @@ class ShaderTextureVariable;
 // A shader that samples one texture through its "TextureSampler".
 class ShaderTextured : public Shader {
 public:
+    // Gives the shader back to the textured shaders' cache, where it was made:
+    // the shader cache would not know it and leave it loaded. A class deriving
+    // further and cached under its own type needs its own Release the same way.
+    ZMResultEnum Release() override;
     // "Proj", then "TextureSampler" (which the pixel program must have).
     ZMResultEnum BindVariables() override;
     ZMResultEnum DoUnLoad() override;
