@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/Base/Result.h"
+#include "Core/Base/String.h"
 #include "Core/Render/Color.h"
 #include "Core/Render/CommandBuffer.h"
 #include "Core/Render/DrawState.h"
@@ -18,9 +19,18 @@ namespace app {
 class Window;
 }
 
+namespace base {
+class ImageInfo;
+}
+
+namespace file {
+class ImageContainer;
+}
+
 namespace render {
 
 class Buffer;
+class ImageHandle;
 class RenderTarget;
 class BufferDoubleCacheBase;
 template <class B>
@@ -138,6 +148,13 @@ public:
     // A texture made a render target of that size, wrapped in a new target with
     // its own projection when `ortho`. On failure the texture is deleted.
     ZMResultEnum CreateRenderTarget(std::uint32_t width, std::uint32_t height, RenderTarget** out, bool ortho);
+
+    // A new handle on the cached texture resource of the image `name` (a path, or
+    // with a container the name of one of its layers), loaded first when it is
+    // not; `info` (may be null) gets the image's description. 1, and no handle,
+    // when the texture cannot be had or loaded.
+    ZMResultEnum LoadImage(const base::WString& name, file::ImageContainer* container, ImageHandle** out,
+                           base::ImageInfo* info);
 
     // The built-in shaders (owned by the renderer; null before the backend made them).
     Shader* GetShaderGeom() const { return mShaderGeom; }
