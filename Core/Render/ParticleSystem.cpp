@@ -1,0 +1,187 @@
+#include "Core/Render/ParticleSystem.h"
+
+#include <memory>
+#include <new>
+
+#include "Core/Base/Log.h"
+#include "Core/Base/String.h"
+#include "Core/File/FileInfo.h"
+#include "Core/File/FileManager.h"
+#include "Core/Render/ImageHandle.h"
+#include "Core/Render/ParticleAtlasLoader.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Resource/ResourceTexture.h"
+#include "Platform/MagicParticles/MagicParticles.h"
+
+namespace render {
+
+namespace {
+
+// The texture resource of that path from the resource manager's cache, loaded with
+// the renderer when it is not loaded yet, in a new handle.
+ZMResultEnum LoadAtlasResource(Render* render, const base::WString& path, ImageHandle** out) {
+    resource::ResourceManager* manager = resource::ResourceManager::GetInstance();
+    if (!manager || !render) {
+        return RESULT_FAIL;
+    }
+    base::SharedRef<resource::ResourceTexture> texture = manager->Get<resource::ResourceTexture>(path);
+    if (!texture.Get()) {
+        return RESULT_FAIL;
+    }
+    if (!texture->IsLoaded()) {
+        texture->SetRender(render);
+        const ZMResultEnum result = texture->Load();
+        if (result != RESULT_OK) {
+            return result;
+        }
+    }
+    auto* handle = new (std::nothrow) ImageHandle();
+    if (!handle) {
+        return RESULT_FAIL;
+    }
+    handle->Bind(texture.Get());
+    *out = handle;
+    return RESULT_OK;
+}
+
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+    for (auto& entry : mPrototypes) {
+        delete entry.second;
+    }
+    mPrototypes.clear();
+    // Atlases still held here are left alone: at exit the resource manager they
+    // refer to may already be gone.
+}
+
+ZMResultEnum ParticleSystem::LoadFile(const std::string& name, Render* render) {
+    const base::WString path = base::ToWide(base::ENCODING_UTF8, mFolder + name);
+    file::FileManager* files = file::FileManager::GetInstance();
+    if (!files) {
+        return RESULT_FAIL;
+    }
+    std::unique_ptr<file::FileInfo> info(files->GetFileInfo(path));
+    if (!info) {
+        info.reset(files->GetFileInfo(path + u".ptc"));
+    }
+    if (!info) {
+        ZM_LOG(u"Particle file '%s' not found\n", path);
+        return RESULT_FAIL;
+    }
+    std::unique_ptr<base::Stream> stream(info->GetOwner() ? info->GetOwner()->OpenStream(info->GetPath())
+                                                          : nullptr);
+    info.reset();
+    if (!stream) {
+        ZM_LOG(u"Particle file '%s' cannot be opened\n", path);
+        return RESULT_FAIL;
+    }
+    const std::uint32_t size = stream->GetSize();
+    // One byte more for a terminating zero.
+    std::unique_ptr<char[]> data(new (std::nothrow) char[std::size_t{size} + 1]);
+    if (!data) {
+        ZM_LOG(u"Particle file '%s' does not fit in memory\n", path);
+        return RESULT_FAIL;
+    }
+    if (stream->Read(data.get(), size) != size) {
+        ZM_LOG(u"Particle file '%s' cannot be read\n", path);
+        return RESULT_FAIL;
+    }
+    data[size] = 0;
+    stream.reset();
+    const HM_FILE file = Magic_OpenFileInMemory(data.get(), size);
+    if (file <= 0) {
+        ZM_LOG(u"Particle file '%s' is not a particle file\n", path);
+        return RESULT_FAIL;
+    }
+    LoadEmitters(file, render);
+    return RESULT_OK;
+}
+
+void ParticleSystem::LoadEmitters(std::int32_t file, Render* render) {
+    if (file <= 0) {
+        return;
+    }
+    ScanFolder(file, std::string());
+    const int count = Magic_GetStaticAtlasCount(file);
+    for (int i = 0; i < count; ++i) {
+        ImageHandle* image = nullptr;
+        MAGIC_STATIC_ATLAS atlas{};
+        if (Magic_GetStaticAtlas(file, i, &atlas) == MAGIC_SUCCESS && atlas.file) {
+            const base::WString path = base::ToWide(base::ENCODING_UTF8, mFolder + atlas.file);
+            const ZMResultEnum loaded = mAtlasLoader ? mAtlasLoader->LoadAtlas(render, path, &image)
+                                                     : LoadAtlasResource(render, path, &image);
+            if (loaded != RESULT_OK) {
+                image = nullptr;
+                ZM_LOG(u"Particle atlas '%s' cannot be loaded\n", path);
+            }
+        }
+        // A failed atlas keeps its place, so later atlases keep their numbers.
+        mAtlases.push_back(image);
+    }
+}
+
+void ParticleSystem::ScanFolder(std::int32_t file, const std::string& path) {
+    if (Magic_SetCurrentFolder(file, path.c_str()) != MAGIC_SUCCESS) {
+        return;
+    }
+    MAGIC_FIND_DATA find{};
+    for (const char* entry = Magic_FindFirst(file, &find, MAGIC_FOLDER | MAGIC_EMITTER); entry;
+         entry = Magic_FindNext(file, &find)) {
+        const std::string name(entry);
+        if (find.animate == 0) {
+            ScanFolder(file, name);
+            continue;
+        }
+        const HM_EMITTER handle = Magic_LoadEmitter(file, name.c_str());
+        if (handle <= 0) {
+            continue;
+        }
+        const char* fileName = Magic_GetFileName(file);
+        const std::string textureFile =
+            fileName && Magic_HasTextures(file) ? std::string(fileName) : std::string();
+        auto* prototype =
+            new (std::nothrow) ParticleEmitter(handle, textureFile, Magic_GetStaticAtlasCount(file) > 0);
+        if (!prototype) {
+            Magic_UnloadEmitter(handle);
+            continue;
+        }
+        if (mInterpolationMode != 0) {
+            Magic_SetInterpolationMode(handle, mInterpolationMode == 1);
+        }
+        Magic_SetLoopMode(handle, mLoopMode);
+        auto [it, inserted] = mPrototypes.emplace(name, prototype);
+        if (!inserted) {
+            ZM_LOG(u"Particle emitter '%s' is defined again; the later one is used\n",
+                   base::ToWide(base::ENCODING_UTF8, name));
+            delete it->second;
+            it->second = prototype;
+        }
+    }
+    Magic_SetCurrentFolder(file, "..");
+}
+
+ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name) {
+    const auto it = mPrototypes.find(name);
+    if (it == mPrototypes.end()) {
+        return nullptr;
+    }
+    return new (std::nothrow) ParticleEmitter(*it->second);
+}
+
+void ParticleSystem::ReleaseAtlases() {
+    for (ImageHandle* image : mAtlases) {
+        delete image;
+    }
+    mAtlases.clear();
+}
+
+const ImageHandle* ParticleSystem::GetAtlas(std::int32_t index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= mAtlases.size()) {
+        return nullptr;
+    }
+    return mAtlases[static_cast<std::size_t>(index)];
+}
+
+}  // namespace render
