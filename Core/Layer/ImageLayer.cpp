@@ -61,7 +61,7 @@ void ImageLayer::SetImage(render::ImageHandle* image, bool owns) {
 }
 
 ZMResultEnum ImageLayer::DrawSelf(render::Graphics* graphics) {
-    if (!mImage) {
+    if (!graphics || !mImage) {
         return RESULT_OK;
     }
     LayerDrawScope scope(graphics, this, LayerDrawScope::KIND_IMAGE);

@@ -21,7 +21,7 @@ void ParticlesLayer::SetEmitter(render::ParticleDrawSource* emitter, bool owns) 
 }
 
 ZMResultEnum ParticlesLayer::DrawSelf(render::Graphics* graphics) {
-    if (!mEmitter) {
+    if (!graphics || !mEmitter) {
         return RESULT_OK;
     }
     LayerDrawScope scope(graphics, this, LayerDrawScope::KIND_PARTICLES);

@@ -24,7 +24,7 @@ TextLayer::TextLayer(const FontRef& font, const base::WString& text, float maxWi
 }
 
 ZMResultEnum TextLayer::DrawSelf(render::Graphics* graphics) {
-    if (!mFont.Get() || mText.empty()) {
+    if (!graphics || !mFont.Get() || mText.empty()) {
         return RESULT_OK;
     }
     LayerDrawScope scope(graphics, this, LayerDrawScope::KIND_TEXT);
