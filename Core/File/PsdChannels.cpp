@@ -159,6 +159,10 @@ void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int3
             break;
         case 2: {
             if (depth != 8) break;
+            if (planes.palette) {
+                for (std::int64_t i = 0; i < count; ++i) pixels[i] = planes.palette[sample(planes.colour[0], i)];
+                break;
+            }
             std::int32_t valid =
                 doc->indexedColorCount < doc->paletteCount ? doc->indexedColorCount : doc->paletteCount;
             for (std::int64_t i = 0; i < count; ++i) {
@@ -276,7 +280,7 @@ std::int32_t PsdReadLayerChannels(PsdDocument* doc, PsdLayerRecord* record) {
         record->pixels = static_cast<std::uint32_t*>(
             PsdAllocDecoded(doc, std::int64_t(record->width) * record->height * 4, &status));
         if (!record->pixels) return status;
-        PsdPlanes planes{{plane(0), plane(1), plane(2), plane(3), plane(4)}, plane(-1)};
+        PsdPlanes planes{{plane(0), plane(1), plane(2), plane(3), plane(4)}, plane(-1), nullptr};
         PsdConvertPlanes(doc, planes, record->width, record->height, doc->colorMode, record->pixels);
     }
     const std::uint8_t* maskPlane = plane(-2);

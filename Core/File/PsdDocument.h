@@ -36,11 +36,37 @@ enum PsdStatus : std::int32_t {
     PSD_ERR_RESOURCE = -400,        // image resource block without "8BIM"
     PSD_ERR_THUMBNAIL = -401,       // thumbnail bytes missing or rejected by the decoder
     PSD_ERR_RECORD = -500,          // layer record without "8BIM" before its blend key
+    PSD_ERR_LEVELS_VERSION = -503,  // "levl" version other than 2
+    PSD_ERR_LEVELS_KEY = -505,      // "levl" extension without "Lvls"
+    PSD_ERR_LEVELS_LENGTH = -506,   // "levl" records that do not fill their block
+    PSD_ERR_LEVELS_EXTRA = -507,    // "Lvls" version other than 3
+    PSD_ERR_CURVES_VERSION = -508,  // "curv" version other than 1 and 4
+    PSD_ERR_CURVES_KEY = -509,      // "curv" extension without "Crv "
+    PSD_ERR_CURVES_EXTRA = -510,    // "Crv " version other than 4
+    PSD_ERR_HUE_VERSION = -511,     // "hue2" version other than 2
+    PSD_ERR_SELECTIVE_VERSION = -512,  // "selc" version other than 1
+    PSD_ERR_MIXER_VERSION = -513,      // "mixr" version other than 1
+    PSD_ERR_PHOTO_FILTER_VERSION = -514,  // "phfl" version other than 3
+    PSD_ERR_GRADIENT_MAP_VERSION = -515,  // "grdm" version other than 1
+    PSD_ERR_EFFECTS_VERSION = -516,       // "lrFX" / "lfx2" versions
+    PSD_ERR_EFFECT_SIGNATURE = -517,      // "lrFX" effect without "8BIM"
+    PSD_ERR_EFFECT_KEY = -518,            // "lrFX" effect key missing or unknown
+    PSD_ERR_COMMON_STATE = -519,          // "cmnS" version other than 0
+    PSD_ERR_SHADOW_VERSION = -520,        // effect readers: these end one effect only
+    PSD_ERR_OUTER_GLOW_VERSION = -521,
+    PSD_ERR_INNER_GLOW_VERSION = -522,
+    PSD_ERR_BEVEL_VERSION = -523,
+    PSD_ERR_OVERLAY_VERSION = -524,
+    PSD_ERR_SOLID_FILL_VERSION = -525,     // "SoCo" descriptor version other than 16
+    PSD_ERR_GRADIENT_FILL_VERSION = -526,  // "GdFl" descriptor version other than 16
     PSD_ERR_TAGGED_BLOCK = -528,    // tagged block without "8BIM"
     PSD_ERR_SECTION_BLOCK = -529,   // "lsct" block of length 12 without "8BIM"
+    PSD_ERR_PATTERN_FILL_VERSION = -530,  // "PtFl" descriptor version other than 16
+    PSD_ERR_PATTERN_VERSION = -531,       // pattern version other than 1
     PSD_ERR_LAYER_RECT = -540,      // layer or mask rectangle of negative or excessive size
     PSD_ERR_LAYER_CHANNELS = -541,  // layer channel count outside 0..56
     PSD_ERR_LAYER_COUNT = -542,     // layer count that cannot be held (-32768)
+    PSD_ERR_DESCRIPTOR_DEPTH = -543,  // descriptors nested deeper than any writer goes
 };
 
 // Limits of the format (a Photoshop file holds at most 30000 x 30000 pixels

@@ -93,6 +93,14 @@ std::int32_t Decode(PsdDocument* doc, std::int64_t total) {
 
 }  // namespace
 
+PsdPlanes PsdMergedPlanes(std::int32_t mode, std::int32_t planeCount, const std::uint8_t* const byPosition[5]) {
+    PsdPlanes planes{{byPosition[0], byPosition[1], byPosition[2], byPosition[3], byPosition[4]}, nullptr, nullptr};
+    const std::int32_t need = ColourPlanes(mode);
+    if (need > 0 && planeCount == need + 1) planes.alpha = byPosition[need];
+    if (mode == 7) planes.alpha = planeCount == 4 ? byPosition[3] : nullptr;  // K
+    return planes;
+}
+
 std::int32_t PsdReadImageData(PsdDocument* doc) {
     const std::int64_t planeSize = PsdPlaneBytes(doc->depth, doc->width, doc->height);
     const std::int64_t total = planeSize * doc->channels;
@@ -114,14 +122,8 @@ std::int32_t PsdReadImageData(PsdDocument* doc) {
     auto plane = [&](std::int32_t k) -> const std::uint8_t* {
         return k >= 0 && k < doc->channels ? doc->channelBuffer + planeSize * k : nullptr;
     };
-    PsdPlanes planes{{plane(0), plane(1), plane(2), plane(3), plane(4)}, nullptr};
-    const std::int32_t need = ColourPlanes(doc->colorMode);
-    if (need > 0 && doc->colorChannelCount == need + 1) planes.alpha = plane(need);
-    if (doc->colorMode == 7) {
-        planes.colour[1] = plane(1);
-        planes.colour[2] = plane(2);
-        planes.alpha = doc->colorChannelCount == 4 ? plane(3) : nullptr;  // K
-    }
+    const std::uint8_t* byPosition[5] = {plane(0), plane(1), plane(2), plane(3), plane(4)};
+    const PsdPlanes planes = PsdMergedPlanes(doc->colorMode, doc->colorChannelCount, byPosition);
     PsdConvertPlanes(doc, planes, doc->width, doc->height, doc->colorMode, doc->mergedPixels);
 
     const std::int64_t pixelCount = std::int64_t(doc->width) * doc->height;

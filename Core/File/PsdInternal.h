@@ -48,7 +48,13 @@ std::int64_t PsdPlaneBytes(std::int32_t depth, std::int64_t width, std::int64_t 
 struct PsdPlanes {
     const std::uint8_t* colour[5];
     const std::uint8_t* alpha;
+    // Indexed colours in place of the document's: 256 entries, none transparent.
+    const std::uint32_t* palette;
 };
+// The planes of a merged image (or a pattern) of `mode` from its planes by
+// position, `planeCount` of them: the colour planes first, then transparency
+// when there is exactly one plane more than the mode's colours.
+PsdPlanes PsdMergedPlanes(std::int32_t mode, std::int32_t planeCount, const std::uint8_t* const byPosition[5]);
 void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int32_t width,
                       std::int32_t height, std::int32_t mode, std::uint32_t* pixels);
 

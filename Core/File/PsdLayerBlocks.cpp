@@ -1,12 +1,16 @@
-// Tagged blocks inside a layer record. Blocks not read here (adjustment, fill,
-// type and effect blocks among them) are passed over by their declared length;
-// a reader for one of them is one more case below plus its release in
-// PsdFreeLayerInfo.
+// Tagged blocks inside a layer record: the small per-layer settings read here,
+// and the adjustment, fill, type and effect blocks through the table below,
+// each into a record kept as one of the layer's info entries. Other keys are
+// passed over by their declared length.
 #include <cmath>
 #include <cstdlib>
 
+#include "Core/File/PsdAdjustments.h"
+#include "Core/File/PsdBlockReaders.h"
 #include "Core/File/PsdColor.h"
+#include "Core/File/PsdFills.h"
 #include "Core/File/PsdInternal.h"
+#include "Core/File/PsdLayerEffects.h"
 #include "Core/File/PsdReader.h"
 
 namespace file {
@@ -16,6 +20,52 @@ namespace {
 std::int32_t TruncateDouble(double v) {
     if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
     return std::int32_t(v);
+}
+
+struct InfoBlock {
+    std::uint32_t key;
+    std::int32_t type;
+    std::int32_t kind;  // -1: the layer's kind stays
+    bool adjustment;
+    std::size_t size;
+    PsdBlockReader read;
+};
+
+constexpr InfoBlock kInfoBlocks[] = {
+    {PsdKey("levl"), PSD_INFO_LEVELS, 6, true, sizeof(PsdLevels), PsdReadLevels},
+    {PsdKey("curv"), PSD_INFO_CURVES, 7, true, sizeof(PsdCurves), PsdReadCurves},
+    {PsdKey("brit"), PSD_INFO_BRIGHTNESS, 8, true, sizeof(PsdBrightnessContrast), PsdReadBrightness},
+    {PsdKey("blnc"), PSD_INFO_COLOR_BALANCE, 9, true, sizeof(PsdColorBalance), PsdReadColorBalance},
+    {PsdKey("hue2"), PSD_INFO_HUE_SATURATION, 10, true, sizeof(PsdHueSaturation), PsdReadHueSaturation},
+    {PsdKey("selc"), PSD_INFO_SELECTIVE_COLOR, 11, true, sizeof(PsdSelectiveColor), PsdReadSelectiveColor},
+    {PsdKey("thrs"), PSD_INFO_THRESHOLD, 12, true, sizeof(PsdThreshold), PsdReadThreshold},
+    {PsdKey("nvrt"), PSD_INFO_INVERT, 13, true, sizeof(PsdInvert), PsdReadInvert},
+    {PsdKey("post"), PSD_INFO_POSTERIZE, 14, true, sizeof(PsdPosterize), PsdReadPosterize},
+    {PsdKey("mixr"), PSD_INFO_CHANNEL_MIXER, 15, true, sizeof(PsdChannelMixer), PsdReadChannelMixer},
+    {PsdKey("grdm"), PSD_INFO_GRADIENT_MAP, 16, true, sizeof(PsdGradientMap), PsdReadGradientMap},
+    {PsdKey("phfl"), PSD_INFO_PHOTO_FILTER, 17, true, sizeof(PsdPhotoFilter), PsdReadPhotoFilter},
+    {PsdKey("tySh"), PSD_INFO_TYPE_TOOL, -1, false, sizeof(PsdTypeTool), PsdReadTypeTool},
+    {PsdKey("lrFX"), PSD_INFO_EFFECTS, -1, false, sizeof(PsdLayerEffects), PsdReadEffects},
+    {PsdKey("lfx2"), PSD_INFO_EFFECTS2, -1, false, sizeof(PsdLayerEffects), PsdReadEffects2},
+    {PsdKey("SoCo"), PSD_INFO_SOLID_COLOR, 3, false, sizeof(PsdSolidColor), PsdReadSolidColor},
+    {PsdKey("GdFl"), PSD_INFO_GRADIENT_FILL, 4, false, sizeof(PsdGradientFill), PsdReadGradientFill},
+    {PsdKey("PtFl"), PSD_INFO_PATTERN_FILL, 19, false, sizeof(PsdPatternFill), PsdReadPatternFill},
+};
+
+std::int32_t ReadInfoBlock(PsdDocument* doc, PsdLayerRecord* record, const InfoBlock& block, std::int64_t end) {
+    // A record keeps a bounded number of entries; blocks beyond them are passed over.
+    if (record->infoCount >= kPsdMaxLayerInfo) return PSD_OK;
+    void* data = std::calloc(1, block.size);
+    if (!data) return PSD_ERR_ALLOC;
+    record->infoTypes[record->infoCount] = block.type;
+    record->infoData[record->infoCount] = data;
+    ++record->infoCount;
+    if (block.kind >= 0) record->kind = block.kind;
+    PsdCursor c = PsdMakeCursor(doc, end);
+    std::int32_t status = block.read(c, data);
+    status = PsdCursorStatus(c, status, "layer block runs past its end");
+    if (status == PSD_OK && block.adjustment) record->isAdjustment = 1;
+    return PsdBlockResult(status);
 }
 
 }  // namespace
@@ -113,10 +163,45 @@ std::int32_t PsdReadLayerBlock(PsdDocument* doc, PsdLayerRecord* record, std::ui
             return PSD_OK;
         }
         default:
+            for (const InfoBlock& block : kInfoBlocks)
+                if (block.key == key) return ReadInfoBlock(doc, record, block, end);
             return PSD_OK;
     }
 }
 
-void PsdFreeLayerInfo(std::int32_t /*type*/, void* data) { std::free(data); }
+void PsdFreeLayerInfo(std::int32_t type, void* data) {
+    if (!data) return;
+    switch (type) {
+        case PSD_INFO_LEVELS:
+            std::free(static_cast<PsdLevels*>(data)->extraLevels);
+            break;
+        case PSD_INFO_CURVES:
+            std::free(static_cast<PsdCurves*>(data)->curves);
+            break;
+        case PSD_INFO_GRADIENT_MAP: {
+            auto* map = static_cast<PsdGradientMap*>(data);
+            std::free(map->name);
+            std::free(map->colorStops);
+            std::free(map->transparencyStops);
+            break;
+        }
+        case PSD_INFO_TYPE_TOOL:
+            PsdFreeTypeTool(data);
+            break;
+        case PSD_INFO_EFFECTS:
+        case PSD_INFO_EFFECTS2:
+            PsdFreeEffects(data);
+            break;
+        case PSD_INFO_GRADIENT_FILL:
+            PsdFreeGradient(&static_cast<PsdGradientFill*>(data)->gradient);
+            break;
+        case PSD_INFO_PATTERN_FILL:
+            PsdFreePatternRef(&static_cast<PsdPatternFill*>(data)->pattern);
+            break;
+        default:
+            break;
+    }
+    std::free(data);
+}
 
 }  // namespace file

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Core/File/PsdBlockReaders.h"
 #include "Core/File/PsdInternal.h"
 #include "Core/File/PsdReader.h"
 
@@ -273,11 +274,19 @@ std::int32_t PsdReadLayerAndMask(PsdDocument* doc) {
             if (status != PSD_OK) return status;
             continue;
         }
-        // Other blocks ("Patt"/"Pat2" patterns among them) are passed over; one
-        // that claims more than its section holds ends the walk.
+        // Blocks other than patterns are passed over; one that claims more than
+        // its section holds ends the walk.
         const std::int64_t blockLength = PsdReadU32(doc);
         if (blockLength > PsdRemaining(doc, end)) break;
-        PsdSkip(doc, std::int32_t(blockLength));
+        const std::int64_t blockEnd = doc->position + blockLength;
+        if (key == PsdKey("Patt") || key == PsdKey("Pat2")) {
+            // Each pattern takes at least its 4-byte length, so the walk ends.
+            while (PsdRemaining(doc, blockEnd) >= 4) {
+                status = PsdReadPattern(doc, blockEnd);
+                if (status != PSD_OK) return status;
+            }
+        }
+        PsdSeekTo(doc, blockEnd);
     }
     PsdSeekTo(doc, end);
     return PSD_OK;

@@ -1,6 +1,6 @@
 #pragma once
-// A pattern from a "Patt"/"Pat2" block. The blocks are passed over for now; the
-// record is kept so that the document's layout does not change when they are read.
+// A pattern from a "Patt"/"Pat2" block after the layer records (document
+// `patterns`). Fill layers and effects name patterns by id and name.
 #include <cstdint>
 
 namespace file {
@@ -13,8 +13,8 @@ struct PsdPattern {
     char patternId[256];
     std::int32_t listVersion;
     std::int16_t boundsTop, boundsLeft, boundsBottom, boundsRight;
-    std::int32_t planeCount;
-    std::uint32_t* patternPixels;
+    std::int32_t planeCount;        // planes decoded
+    std::uint32_t* patternPixels;   // patternWidth x patternHeight ARGB
 };
 
 }  // namespace file

@@ -263,7 +263,7 @@ TEST(PsdLayers, RecordPartsRealignToTheirDeclaredEnds) {
         }
         BeWriter tail;
         tail.Raw(TaggedBlock("lnsr", {'c', 'o', 'n', 't', 0, 0, 0, 0}));  // 8 bytes where 4 are read
-        tail.Raw(TaggedBlock("levl", Bytes(30, 1)));                      // read in a later version; skipped
+        tail.Raw(TaggedBlock("shmd", Bytes(30, 1)));                      // a block not read; skipped
         tail.Raw(UnicodeNameBlock(u"after"));
         tail.Raw(Bytes{1, 2, 3});  // stray bytes before the record's end
         l.extraTail = tail.Get();
