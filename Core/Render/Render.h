@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/Base/Result.h"
+#include "Core/Base/SharedRef.h"
 #include "Core/Base/String.h"
 #include "Core/Render/Color.h"
 #include "Core/Render/CommandBuffer.h"
@@ -160,6 +161,10 @@ public:
     Shader* GetShaderGeom() const { return mShaderGeom; }
     ShaderTextured* GetShaderTexturedMult() const { return mShaderTexturedMult; }
     ShaderTextured* GetShaderTexturedTint() const { return mShaderTexturedTint; }
+    // Drops what the reference held and fills it with the built-in shader, uncounted,
+    // so the built-in shaders are never released through such a reference.
+    void GetShaderTexturedMult(base::SharedRef<Shader>* out);
+    void GetShaderTexturedTint(base::SharedRef<Shader>* out);
 
     ZMResultEnum CreateIndexCache16(IndexCache16** out);
     ZMResultEnum CreateIndexCache32(IndexCache32** out);

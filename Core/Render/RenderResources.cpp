@@ -59,6 +59,14 @@ ZMResultEnum Render::CreateRenderTarget(std::uint32_t width, std::uint32_t heigh
     return RESULT_OK;
 }
 
+void Render::GetShaderTexturedMult(base::SharedRef<Shader>* out) {
+    *out = base::SharedRef<Shader>(mShaderTexturedMult);
+}
+
+void Render::GetShaderTexturedTint(base::SharedRef<Shader>* out) {
+    *out = base::SharedRef<Shader>(mShaderTexturedTint);
+}
+
 ZMResultEnum Render::CreateBuiltInShaders() {
     ReleaseBuiltInShaders();
     ShaderImpl* impl = nullptr;

@@ -2,6 +2,8 @@
 // resource is released before the reset and made again after it, and the next
 // frame draws textures, targets and buffers as before.
 #include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/DX9/VertexBufferImplDX9.h"
+#include "Core/Render/SVertex2D.h"
 #include "Core/Render/ImageHandle.h"
 #include "Core/Render/RenderTarget.h"
 #include "Core/Render/ShaderImpl.h"
@@ -144,6 +146,26 @@ TEST_F(LostDeviceGlTest, ScreenModeSwitchResetsWithTheNewSizeAndRestores) {
     EXPECT_EQ(desc.Width, kWidth / 2);
     EXPECT_FALSE(mRender->IsDeviceLost());
     EXPECT_EQ(DefaultPoolCount(), mPool);
+}
+
+TEST_F(LostDeviceGlTest, BufferLockedWhenTheDeviceIsLostHandsOutNothingUntilRelocked) {
+    render::VertexBufferImpl* buffer = nullptr;
+    ASSERT_EQ(mRender->CreateVertexBuffer(&render::SVertex2D::GetFormat(), 64, true, &buffer), RESULT_OK);
+    std::unique_ptr<render::VertexBufferImpl> owned(buffer);
+    ASSERT_EQ(buffer->Lock(), RESULT_OK);
+    ASSERT_EQ(mRender->LostDevice(), RESULT_OK);
+    // Its memory went with the device buffer: no allocation may point into it.
+    EXPECT_FALSE(buffer->IsLocked());
+    EXPECT_EQ(buffer->GetLockedData(), nullptr);
+    void* data = nullptr;
+    std::uint32_t granted = 0;
+    EXPECT_EQ(buffer->Allocate(4, &data, &granted), RESULT_FAIL);
+    ASSERT_EQ(mRender->ResetDevice(), RESULT_OK);
+    EXPECT_NE(static_cast<render::VertexBufferImplDX9*>(buffer)->GetDeviceBuffer(), nullptr);
+    ASSERT_EQ(buffer->Lock(), RESULT_OK);
+    EXPECT_EQ(buffer->Allocate(4, &data, &granted), RESULT_OK);
+    EXPECT_EQ(granted, 4u);
+    EXPECT_EQ(buffer->Unlock(), RESULT_OK);
 }
 
 }  // namespace
