@@ -10,39 +10,15 @@
 #include "Core/Render/ImageHandle.h"
 #include "Core/Render/ParticleAtlasLoader.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Core/Resource/ResourceManager.h"
-#include "Core/Resource/ResourceTexture.h"
+#include "Core/Render/Render.h"
 #include "Platform/MagicParticles/MagicParticles.h"
 
 namespace render {
 
 namespace {
 
-// The texture resource of that path from the resource manager's cache, loaded with
-// the renderer when it is not loaded yet, in a new handle.
-ZMResultEnum LoadAtlasResource(Render* render, const base::WString& path, ImageHandle** out) {
-    resource::ResourceManager* manager = resource::ResourceManager::GetInstance();
-    if (!manager || !render) {
-        return RESULT_FAIL;
-    }
-    base::SharedRef<resource::ResourceTexture> texture = manager->Get<resource::ResourceTexture>(path);
-    if (!texture.Get()) {
-        return RESULT_FAIL;
-    }
-    if (!texture->IsLoaded()) {
-        texture->SetRender(render);
-        const ZMResultEnum result = texture->Load();
-        if (result != RESULT_OK) {
-            return result;
-        }
-    }
-    auto* handle = new (std::nothrow) ImageHandle();
-    if (!handle) {
-        return RESULT_FAIL;
-    }
-    handle->Bind(texture.Get());
-    *out = handle;
-    return RESULT_OK;
+ZMResultEnum LoadAtlasImage(Render* render, const base::WString& path, ImageHandle** out) {
+    return render ? render->LoadImage(path, nullptr, out, nullptr) : RESULT_FAIL;
 }
 
 }  // namespace
@@ -111,7 +87,7 @@ void ParticleSystem::LoadEmitters(std::int32_t file, Render* render) {
         if (Magic_GetStaticAtlas(file, i, &atlas) == MAGIC_SUCCESS && atlas.file) {
             const base::WString path = base::ToWide(base::ENCODING_UTF8, mFolder + atlas.file);
             const ZMResultEnum loaded = mAtlasLoader ? mAtlasLoader->LoadAtlas(render, path, &image)
-                                                     : LoadAtlasResource(render, path, &image);
+                                                     : LoadAtlasImage(render, path, &image);
             if (loaded != RESULT_OK) {
                 image = nullptr;
                 ZM_LOG(u"Particle atlas '%s' cannot be loaded\n", path);

@@ -35,8 +35,8 @@ public:
     void SetInterpolationMode(std::int32_t mode) { mInterpolationMode = mode; }
     // Loop mode given to emitters loaded later (0 once, 1 loop, 2 forever).
     void SetLoopMode(std::int32_t mode) { mLoopMode = mode; }
-    // How atlas images are loaded (not owned). Without one they are texture
-    // resources of the resource manager, loaded with the renderer given to LoadFile.
+    // How atlas images are loaded (not owned). Without one, by the image loading of
+    // the renderer given to LoadFile.
     void SetAtlasLoader(ParticleAtlasLoader* loader) { mAtlasLoader = loader; }
 
     // Folder + name, tried as it is and then with ".ptc", through the file manager.

@@ -198,7 +198,7 @@ TEST_F(ParticleTest, AFailedAtlasKeepsItsPlaceAndTheLoadGoesOn) {
     EXPECT_TRUE(LogMentions("td/fx/a.png"));
 }
 
-TEST_F(ParticleTest, WithoutALoaderAtlasesAreTextureResources) {
+TEST_F(ParticleTest, WithoutALoaderAtlasesAreTheRenderersImages) {
     texturetest::TextureRender textures;
     Put("td/fx/a.png", Png(64, 32, 0xFF336699u));  // "b.png" is missing
     Put("td/fx/test.ptc", kParticleFile);
