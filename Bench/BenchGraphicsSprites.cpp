@@ -1,10 +1,15 @@
-// The sprite workload of the renderer comparison, headless: N soft-circle sprites of
-// 32x32 (one 64x64 texture), each with its own tint and alpha, moving at constant
-// velocity and bouncing at the edges of a 1024x768 screen, drawn through the 2D draw
-// context into a backend whose device operations do nothing. What is timed is the
-// engine's own work per frame: recording the draws (vertices into the caches,
-// state and merged draws into the command stream) and replaying the stream. 30
-// warm-up frames, then 300 timed frames, for N = 1000, 10000, 50000.
+// The sprite workload of the renderer comparison: N soft-circle sprites of 32x32
+// (one 64x64 texture, linear filtering), each with its own tint and alpha, moving at
+// constant velocity and bouncing at the edges of a 1024x768 screen, alpha blended,
+// drawn through the 2D draw context. 30 warm-up frames, then 300 timed frames, for
+// N = 1000, 10000, 50000.
+//
+//   bench_graphics_sprites            headless: a backend whose device operations do
+//                                     nothing; times the engine's own work (record,
+//                                     merge, fill the caches, replay)
+//   bench_graphics_sprites --window   the Direct3D 9 renderer in a 1024x768 window,
+//                                     vsync off, from event polling through present
+//                                     (run under xvfb-run -a -s "-screen 0 1280x1024x24")
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,8 +17,16 @@
 #include <cstdio>
 #include <vector>
 
+#include <cstring>
+#include <memory>
+
+#include "Core/App/Application.h"
+#include "Core/App/Win32/Window.h"
+#include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/GraphicsShaders.h"
+#include "Core/Render/HitMask.h"
+#include "Core/Render/ImageData.h"
 #include "Core/Render/ImageHandle.h"
 #include "Tests/Core/Render/RecordingRender.h"
 
@@ -109,6 +122,44 @@ public:
     std::uint32_t pixels[64 * 64];
 };
 
+// The same circle as decoded image data for a device texture.
+class CircleImage : public render::ImageData {
+public:
+    explicit CircleImage(const std::uint32_t* pixels) : mPixels(pixels) {
+        mWidth = mHeight = 64;
+        mBytesPerPixel = 4;
+    }
+    ZMResultEnum Open(base::Stream*, const base::WString&) override { return RESULT_OK; }
+    ZMResultEnum Decode(std::int32_t pitch, void* bits, HitMask*) override {
+        for (int y = 0; y < 64; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(bits) + y * pitch, mPixels + y * 64, 64 * 4);
+        }
+        return RESULT_OK;
+    }
+
+private:
+    const std::uint32_t* mPixels;
+};
+
+// Counts the device draws of the replay.
+class CountingRenderDX9 : public render::RenderDX9 {
+public:
+    ZMResultEnum DoDrawIndexedPrimitive(render::PrimitiveType type, std::uint32_t size, std::uint32_t start,
+                                        std::uint32_t count, std::uint32_t minVertex,
+                                        std::uint32_t vertexCount) override {
+        ++draws;
+        return RenderDX9::DoDrawIndexedPrimitive(type, size, start, count, minVertex, vertexCount);
+    }
+    ZMResultEnum DoDrawPrimitive(render::PrimitiveType type, std::uint32_t start,
+                                 std::uint32_t count) override {
+        ++draws;
+        return RenderDX9::DoDrawPrimitive(type, start, count);
+    }
+    long draws = 0;
+};
+
+class BenchApplication : public app::Application {};
+
 struct Sprite {
     float x, y, vx, vy;
     render::Color tint;
@@ -123,16 +174,21 @@ std::uint32_t XorShift() {
 }
 float Unit() { return static_cast<float>(XorShift() & 0xFFFFFF) / 16777216.0f; }
 
-void Run(int count) {
-    NullRender render;
-    OneShader shaders(&render);
-    render::GraphicsShaders::Set(&shaders);
-    render::RenderInitParam param;
-    param.width = kWidth;
-    param.height = kHeight;
-    render.InitRender(nullptr, param);
+template <class R>
+void Run(int count, R& render, long& renderDraws, app::Window* window, const char* depth) {
     render::ImageHandle circle;
-    circle.BindOwnedTexture(new CircleTexture(&render));
+    if (window) {
+        CircleTexture source(&render);  // only for its pixels
+        CircleImage image(source.pixels);
+        render::Texture* texture = nullptr;
+        if (render.CreateTexture(&texture) != RESULT_OK || texture->Create(&image) != RESULT_OK) {
+            std::printf("cannot make the texture\n");
+            return;
+        }
+        circle.BindOwnedTexture(texture);
+    } else {
+        circle.BindOwnedTexture(new CircleTexture(&render));
+    }
 
     gState = 2463534242u;
     std::vector<Sprite> sprites(static_cast<std::size_t>(count));
@@ -151,7 +207,10 @@ void Run(int count) {
         const bool timed = frame >= kWarmUp;
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessCpuMs();
-        const long drawsBefore = render.draws;
+        const long drawsBefore = renderDraws;
+        if (window) {
+            window->OnUpdate(0.0f);
+        }
         render.BeginScene();
         {
             render::Graphics g(&render);
@@ -181,24 +240,78 @@ void Run(int count) {
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             cpuMs += ProcessCpuMs() - cpuStart;
-            draws += render.draws - drawsBefore;
+            draws += renderDraws - drawsBefore;
         }
     }
-    render::GraphicsShaders::Set(nullptr);
+    circle.Reset();
     std::sort(frameMs.begin(), frameMs.end());
     const double median = frameMs[frameMs.size() / 2];
     std::printf(
-        "N=%6d  median frame %7.3f ms  cpu/frame %7.3f ms  draw calls/frame %5.1f  depth buffer: none  "
-        "engine cpu/sprite %6.1f ns\n",
-        count, median, cpuMs / kFrames, static_cast<double>(draws) / kFrames, cpuMs / kFrames / count * 1e6);
+        "N=%6d  median frame %7.3f ms  cpu/frame %7.3f ms  draw calls/frame %5.1f  depth buffer: %s  "
+        "cpu/sprite %6.1f ns\n",
+        count, median, cpuMs / kFrames, static_cast<double>(draws) / kFrames, depth,
+        cpuMs / kFrames / count * 1e6);
+    std::fflush(stdout);
+}
+
+void RunHeadless(int count) {
+    NullRender render;
+    OneShader shaders(&render);
+    render::GraphicsShaders::Set(&shaders);
+    render::RenderInitParam param;
+    param.width = kWidth;
+    param.height = kHeight;
+    render.InitRender(nullptr, param);
+    Run(count, render, render.draws, nullptr, "none");
+    render::GraphicsShaders::Set(nullptr);
+}
+
+bool RunWindowed(int count) {
+    // The renderer first (it sets up the windows made after it) and gone first (its
+    // device lives in the window).
+    auto owned = std::make_unique<CountingRenderDX9>();
+    CountingRenderDX9& render = *owned;
+    app::Window window(nullptr);
+    if (window.Create({0, 0}, {kWidth, kHeight}, {kWidth, kHeight}, true, u"bench graphics sprites") !=
+        RESULT_OK) {
+        std::printf("no window (run under an X server)\n");
+        owned.reset();
+        return false;
+    }
+    render::RenderInitParam param;
+    param.width = kWidth;
+    param.height = kHeight;
+    if (render.InitRender(&window, param) != RESULT_OK) {
+        std::printf("no device\n");
+        owned.reset();
+        return false;
+    }
+    Run(count, render, render.draws, &window,
+        render.GetPresentParams().EnableAutoDepthStencil ? "yes" : "no");
+    owned.reset();
+    return true;
 }
 
 }  // namespace
 
-int main() {
-    std::printf("Headless: the engine's record, merge, cache fill and replay, device work excluded.\n");
+int main(int argc, char** argv) {
+    const bool windowed = argc > 1 && std::strcmp(argv[1], "--window") == 0;
+    if (!windowed) {
+        std::printf("Headless: the engine's record, merge, cache fill and replay, device work excluded.\n");
+        for (int n : {1000, 10000, 50000}) {
+            RunHeadless(n);
+        }
+        return 0;
+    }
+    base::Singletone<app::Application>::SetFactory(
+        []() -> app::Application* { return new BenchApplication; });
+    std::printf(
+        "Direct3D 9 renderer, 1024x768 window, vsync off (peers, median ms at 1000 / 10000 / 50000: SDL2 "
+        "batched GL 2.9 / 20.9 / 99.2; SFML vertex array 2.3 / 14.6 / 69.8).\n");
     for (int n : {1000, 10000, 50000}) {
-        Run(n);
+        if (!RunWindowed(n)) {
+            return 1;
+        }
     }
     return 0;
 }

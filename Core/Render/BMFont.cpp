@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Core/App/Application.h"
 #include "Core/Base/Log.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
@@ -67,7 +68,15 @@ BMFont::~BMFont() { FreePages(); }
 
 void BMFont::SetFontScaleSource(float (*source)()) { gFontScaleSource = source; }
 
-float BMFont::GetFontScale() { return gFontScaleSource ? gFontScaleSource() : 1.0f; }
+float BMFont::GetFontScale() {
+    if (gFontScaleSource) {
+        return gFontScaleSource();
+    }
+    // Peeked, not made: the application exists before any font loads, and a tool
+    // or test without one reads fonts at their own size.
+    const app::Application* application = base::Singletone<app::Application>::PeekInstance();
+    return application ? application->GetFontScale() : 1.0f;
+}
 
 ZMResultEnum BMFont::Release() { return resource::ResourceManager::GetInstance()->Release<BMFont>(this); }
 

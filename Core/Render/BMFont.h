@@ -41,7 +41,8 @@ public:
     BMFont() = default;
     ~BMFont() override;
 
-    // Where the font scale comes from (the application's setting); 1 until set.
+    // The font scale: the application's setting (1 without an application), or what
+    // `source` gives while one is set.
     static void SetFontScaleSource(float (*source)());
     static float GetFontScale();
 
