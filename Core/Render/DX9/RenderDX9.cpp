@@ -10,6 +10,8 @@
 #include "Core/Render/GraphicsShaders.h"
 #include "Core/Render/ShaderAccess.h"
 #include "Core/Render/Shaders/DX9/BuiltInShaderTexts.h"
+#include <SDL2/SDL.h>
+
 #include "Platform/D3D9/D3D9Window.h"
 #include "Platform/Win32/Timing.h"
 
@@ -26,6 +28,9 @@ RenderDX9::RenderDX9() {
     mResetStateOnBeginScene = 0;
     mResendAllOnTargetChange = 0;
     mResendScissorOnTargetChange = 1;
+    // Video first: starting it resets the GL attributes, and the window made next
+    // must have the layer's (no depth buffer on the window itself).
+    mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
     D3D9PrepareWindowAttributes();
 }
 
@@ -42,6 +47,9 @@ RenderDX9::~RenderDX9() {
     if (mD3D) {
         mD3D->Release();
         mD3D = nullptr;
+    }
+    if (mVideoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     if (mInstalledShaderAccess && --gRendersWithShaders == 0 && GraphicsShaders::Get() == ShaderAccess::Instance()) {
         GraphicsShaders::Set(nullptr);

@@ -84,6 +84,7 @@ protected:
     D3DVIEWPORT9 mViewport{};
     std::uint8_t mDeviceLost = 0;
     std::uint8_t mInstalledShaderAccess = 0;
+    std::uint8_t mVideoStarted = 0;
 };
 
 }  // namespace render

@@ -73,6 +73,11 @@ protected:
         EXPECT_NE(static_cast<render::TextureDX9*>(mTarget->GetTexture())->GetDeviceTexture(), nullptr);
         EXPECT_EQ(mTarget->GetTexture()->GetWidth(), 8u);
         EXPECT_NE(static_cast<render::TextureDX9*>(mDynamic)->GetDeviceTexture(), nullptr);
+        DWORD value = 0;
+        mRender->GetDevice()->GetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, &value);
+        EXPECT_EQ(value, static_cast<DWORD>(TRUE)) << "default states set again";
+        mRender->GetDevice()->GetRenderState(D3DRS_CULLMODE, &value);
+        EXPECT_EQ(value, static_cast<DWORD>(D3DCULL_CCW));
         EXPECT_EQ(mRender->GetAppliedState().shader, nullptr);
         EXPECT_EQ(mRender->GetPendingState().blendMode, 0);
         EXPECT_TRUE(mRender->GetShaderTexturedMult()->GetImpl()->HasChangedVariables())

@@ -1,5 +1,7 @@
 // The device for a window: creation, capability checks, default states, the
 // device operations of the replay, a recorded frame read back, presentation.
+#include <SDL2/SDL.h>
+
 #include "Core/App/Application.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
@@ -33,6 +35,9 @@ TEST_F(DeviceGlTest, InitCreatesTheDeviceForTheWindowWithCapsDefaultStatesAndBui
     IDirect3DDevice9* d = mRender->GetDevice();
     ASSERT_NE(d, nullptr);
     ASSERT_NE(mRender->GetBackBuffer(), nullptr);
+    int depthBits = -1;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+    EXPECT_EQ(depthBits, 0) << "the window was made after the layer's attributes";
     const D3DPRESENT_PARAMETERS& p = mRender->GetPresentParams();
     EXPECT_EQ(p.BackBufferWidth, kWidth);
     EXPECT_EQ(p.BackBufferHeight, kHeight);
