@@ -291,4 +291,115 @@ Bytes WritePsd(const FixtureImage& image) {
     return w.Get();
 }
 
+namespace desc {
+
+Bytes Key(const std::string& key) {
+    BeWriter w;
+    if (key.size() == 4)
+        w.U32(0).Raw(key);
+    else
+        w.U32(std::uint32_t(key.size())).Raw(key);
+    return w.Get();
+}
+
+Bytes Unicode(const std::u16string& text) {
+    BeWriter w;
+    w.U32(std::uint32_t(text.size()));
+    for (char16_t c : text) w.U16(c);
+    return w.Get();
+}
+
+Bytes Descriptor(const std::string& classId, const std::vector<Bytes>& items) {
+    BeWriter w;
+    w.Raw(Unicode(u"")).Raw(Key(classId)).U32(std::uint32_t(items.size()));
+    for (const Bytes& item : items) w.Raw(item);
+    return w.Get();
+}
+
+Bytes Item(const std::string& key, const Bytes& typedValue) { return Key(key) + typedValue; }
+
+Bytes Bool(bool value) { return BeWriter().Key("bool").U8(value ? 1 : 0).Get(); }
+
+Bytes Long(std::int32_t value) { return BeWriter().Key("long").U32(std::uint32_t(value)).Get(); }
+
+namespace {
+void PutDouble(BeWriter& w, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    w.U32(std::uint32_t(bits >> 32)).U32(std::uint32_t(bits));
+}
+}  // namespace
+
+Bytes Doub(double value) {
+    BeWriter w;
+    w.Key("doub");
+    PutDouble(w, value);
+    return w.Get();
+}
+
+Bytes UntF(const char* unit, double value) {
+    BeWriter w;
+    w.Key("UntF").Key(unit);
+    PutDouble(w, value);
+    return w.Get();
+}
+
+Bytes Enum(const std::string& typeId, const std::string& value) {
+    return BeWriter().Key("enum").Raw(Key(typeId)).Raw(Key(value)).Get();
+}
+
+Bytes Text(const std::u16string& text) { return BeWriter().Key("TEXT").Raw(Unicode(text)).Get(); }
+
+Bytes Obj(const std::string& classId, const std::vector<Bytes>& items) {
+    return BeWriter().Key("Objc").Raw(Descriptor(classId, items)).Get();
+}
+
+Bytes List(const std::vector<Bytes>& typedValues) {
+    BeWriter w;
+    w.Key("VlLs").U32(std::uint32_t(typedValues.size()));
+    for (const Bytes& v : typedValues) w.Raw(v);
+    return w.Get();
+}
+
+Bytes Rgb(double red, double green, double blue) {
+    return Obj("RGBC", {Item("Rd  ", Doub(red)), Item("Grn ", Doub(green)), Item("Bl  ", Doub(blue))});
+}
+
+}  // namespace desc
+
+Bytes PatternData(const FixturePattern& p) {
+    BeWriter body;
+    body.U32(p.version).U32(p.mode).U16(std::uint32_t(p.height)).U16(std::uint32_t(p.width));
+    body.Raw(desc::Unicode(p.name));
+    body.U8(std::uint32_t(p.id.size())).Raw(p.id);
+    if (p.mode == 2) {
+        Bytes palette = p.palette;
+        palette.resize(768, 0);
+        body.Raw(palette);
+    }
+    BeWriter list;
+    list.U32(0).U32(0).U32(std::uint32_t(p.height)).U32(std::uint32_t(p.width));
+    list.U32(std::uint32_t(std::int32_t(p.planes.size()) + p.planeCountDelta));
+    for (const Bytes& plane : p.planes) {
+        Bytes data = EncodeChannel(plane, p.compression, p.height, p.width, 8);
+        data.erase(data.begin(), data.begin() + 2);  // the plane header carries the compression
+        list.U32(1).U32(std::uint32_t(std::int64_t(23 + data.size()) + p.planeLengthDelta)).U32(8);
+        list.U32(0).U32(0).U32(std::uint32_t(p.height)).U32(std::uint32_t(p.width));
+        list.U16(8).U8(std::uint32_t(p.headerCompression >= 0 ? p.headerCompression : p.compression)).Raw(data);
+    }
+    body.U32(3).U32(std::uint32_t(list.Size())).Raw(list.Get());
+    BeWriter w;
+    w.U32(std::uint32_t(body.Size())).Raw(body.Get());
+    while (w.Size() % 4) w.U8(0);
+    return w.Get();
+}
+
+Bytes PatternBlock(const std::vector<Bytes>& patterns) {
+    Bytes all;
+    for (const Bytes& p : patterns) all = all + p;
+    BeWriter w;
+    w.Key("8BIM").Key("Patt").U32(std::uint32_t(all.size())).Raw(all);
+    return w.Get();
+}
+
 }  // namespace psdtest

@@ -77,6 +77,43 @@ Bytes TaggedBlock(const char* key, const Bytes& data);
 Bytes UnicodeNameBlock(const std::u16string& name);
 Bytes SectionBlock(int type);
 
+// Action descriptors, as fill and effect blocks hold them. Keys of four
+// characters are written in key form (length 0), others as text.
+namespace desc {
+Bytes Key(const std::string& key);
+Bytes Unicode(const std::u16string& text);
+Bytes Descriptor(const std::string& classId, const std::vector<Bytes>& items);  // head and items
+Bytes Item(const std::string& key, const Bytes& typedValue);
+Bytes Bool(bool value);
+Bytes Long(std::int32_t value);
+Bytes Doub(double value);
+Bytes UntF(const char* unit, double value);
+Bytes Enum(const std::string& typeId, const std::string& value);
+Bytes Text(const std::u16string& text);
+Bytes Obj(const std::string& classId, const std::vector<Bytes>& items);
+Bytes List(const std::vector<Bytes>& typedValues);
+Bytes Rgb(double red, double green, double blue);  // an "Objc" RGB colour
+}  // namespace desc
+
+// One pattern of a "Patt" block (its length first): 8-bit planes of
+// width x height, each written with `compression`.
+struct FixturePattern {
+    std::uint32_t mode = 3;
+    int width = 2, height = 2;
+    std::u16string name = u"pat";
+    std::string id = "id-1";
+    std::vector<Bytes> planes;
+    int compression = 0;
+    Bytes palette;                 // 768 bytes, written for mode 2
+    std::uint32_t version = 1;
+    std::int32_t planeCountDelta = 0;  // added to the listed plane count
+    std::int32_t planeLengthDelta = 0;  // added to each plane's declared length (damage)
+    int headerCompression = -1;         // the compression the plane headers name; -1: `compression`
+};
+Bytes PatternData(const FixturePattern& pattern);
+// "8BIM" "Patt" with its length and the patterns.
+Bytes PatternBlock(const std::vector<Bytes>& patterns);
+
 // Concatenation, for building sections from blocks.
 Bytes operator+(const Bytes& a, const Bytes& b);
 
