@@ -109,6 +109,8 @@ TEST_F(LostDeviceGlTest, LostDeviceReleasesEverythingAndTheResetBringsItBack) {
     ExpectReleased();
     EXPECT_EQ(mRender->mCommands.GetPosition(), 0u) << "the frame's commands are dropped";
     EXPECT_NE(TakeLog().find("RenderDX9::LostDevice()\n"), std::string::npos);
+    EXPECT_EQ(mRender->DoPresent(), RESULT_FAIL);
+    EXPECT_NE(TakeLog().find("mDevice->Present failed\n\tD3DERR_DEVICELOST\n"), std::string::npos);
     EXPECT_FALSE(mRender->CanRender()) << "the frame of the reset is skipped";
     ExpectRestored();
 }

@@ -185,6 +185,21 @@ TEST_F(DeviceGlTest, RecordedFrameOfGeometryIsReplayedIntoTheBackBufferAndPresen
     EXPECT_EQ(mRender->FlushCommands(), RESULT_OK);
 }
 
+TEST_F(DeviceGlTest, DefaultCullingDropsMirroredGeometryAndKeepsTheEnginesQuads) {
+    ASSERT_EQ(Init(), RESULT_OK);
+    ASSERT_EQ(Frame(0xFF000000u,
+                    [](render::Graphics& g) {
+                        g.mColor = render::Color::FromARGB(0xFFFFFFFFu);
+                        g.FillRect(math::Rect(4.0f, 4.0f, 8.0f, 8.0f));
+                        // Corners run the other way round on screen.
+                        g.FillRect(math::Rect(30.0f, 4.0f, -8.0f, 8.0f));
+                    }),
+              RESULT_OK);
+    const auto back = ReadBackBuffer();
+    EXPECT_TRUE(RectIs(back, kWidth, 4, 4, 12, 12, 0xFFFFFFFFu));
+    EXPECT_TRUE(RectIs(back, kWidth, 22, 4, 30, 12, 0xFF000000u, 0));
+}
+
 TEST_F(DeviceGlTest, MinimisedWindowSkipsFramesWithoutTouchingTheDevice) {
     ASSERT_EQ(Init(), RESULT_OK);
     EXPECT_TRUE(mRender->CanRender());

@@ -8,7 +8,10 @@
 
 #include "Core/Render/DX9/ShaderImplDX9.h"
 #include "Core/Render/ImageHandle.h"
+#include "Core/Render/Point2.h"
+#include "Core/Render/Point3.h"
 #include "Core/Render/ShaderImpl.h"
+#include "Core/Render/ShaderScalarVariableImpl.h"
 #include "Core/Render/ShaderScalarVariable.h"
 #include "Core/Render/ShaderTextureVariable.h"
 #include "Core/Render/ShaderTextured.h"
@@ -237,6 +240,37 @@ TEST_F(ShaderGlTest, ConstantTheProgramLacksFailsItsUploadAndEndsTheReplay) {
                     }),
               RESULT_FAIL);
     shader.UnLoad();
+}
+
+TEST_F(ShaderGlTest, ShortVectorsAreWidenedWithZeroAndOne) {
+    render::ShaderImpl* impl = nullptr;
+    ASSERT_EQ(mRender->CreateShader(kVertexText, kColorPixelText, &impl), RESULT_OK);
+    std::unique_ptr<render::ShaderImpl> owned(impl);
+    std::unique_ptr<render::ShaderScalarVariableImpl> color(impl->GetScalarVariable("color2", 1));
+    ASSERT_NE(color, nullptr);
+    ID3DXBuffer* code = nullptr;
+    ID3DXConstantTable* table = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3DXCompileShader(kColorPixelText, sizeof kColorPixelText - 1, nullptr, nullptr,
+                                            "pixel_shader", "ps_2_0", 0, &code, nullptr, &table)));
+    D3DXCONSTANT_DESC desc{};
+    UINT count = 1;
+    ASSERT_TRUE(SUCCEEDED(table->GetConstantDesc(table->GetConstantByName(nullptr, "color2"), &desc, &count)));
+    code->Release();
+    table->Release();
+    float v[4] = {};
+    auto read = [&] {
+        mRender->GetDevice()->GetPixelShaderConstantF(desc.RegisterIndex, v, 1);
+        return std::vector<float>(v, v + 4);
+    };
+    ASSERT_EQ(color->SetVector2({3.0f, 4.0f}), RESULT_OK);
+    EXPECT_EQ(read(), (std::vector<float>{3, 4, 0, 1}));
+    ASSERT_EQ(color->SetVector3({1.0f, 2.0f, 3.0f}), RESULT_OK);
+    EXPECT_EQ(read(), (std::vector<float>{1, 2, 3, 1}));
+    ASSERT_EQ(color->SetVector4({5.0f, 6.0f, 7.0f, 8.0f}), RESULT_OK);
+    EXPECT_EQ(read(), (std::vector<float>{5, 6, 7, 8}));
+    std::unique_ptr<render::ShaderScalarVariableImpl> missing(impl->GetScalarVariable("nothere", 1));
+    ASSERT_NE(missing, nullptr) << "made even for a constant the program lacks";
+    EXPECT_EQ(missing->SetFloat(1.0f), RESULT_FAIL);
 }
 
 }  // namespace
