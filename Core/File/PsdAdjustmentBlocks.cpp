@@ -37,8 +37,10 @@ std::int32_t PsdReadLevels(PsdCursor& c, void* data) {
     if (r->version != 2) return PsdFail(c.doc, PSD_ERR_LEVELS_VERSION, "levels version other than 2");
     for (PsdLevelRecord& l : r->levels) ReadLevel(c, &l);
     if (c.Left() > 4) {
-        if (c.U32() != PsdKey("Lvls")) return PsdFail(c.doc, PSD_ERR_LEVELS_KEY, "levels extension without Lvls");
-        if (c.I16() != 3) return PsdFail(c.doc, PSD_ERR_LEVELS_EXTRA, "levels extension version other than 3");
+        if (c.U32() != PsdKey("Lvls"))
+            return PsdFail(c.doc, PSD_ERR_LEVELS_KEY, "levels extension without Lvls");
+        if (c.I16() != 3)
+            return PsdFail(c.doc, PSD_ERR_LEVELS_EXTRA, "levels extension version other than 3");
         const std::int64_t total = c.U16();
         // A total below the 29 records already read adds none.
         const std::int64_t extra = total > kRecords ? total - kRecords : 0;
@@ -93,7 +95,8 @@ std::int32_t PsdReadCurves(PsdCursor& c, void* data) {
         if (points != stored[i] || points * 4 > c.Left()) return PSD_STOP;
         for (int p = 0; p < points; ++p) {
             const std::int16_t output = c.I16(), input = c.I16();
-            if (p < kPsdMaxCurvePoints && (curve.points[p].output != output || curve.points[p].input != input))
+            if (p < kPsdMaxCurvePoints &&
+                (curve.points[p].output != output || curve.points[p].input != input))
                 return PSD_STOP;
         }
     }

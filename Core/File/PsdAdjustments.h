@@ -37,7 +37,7 @@ struct PsdLevelRecord {
 struct PsdLevels {
     std::int16_t version;
     PsdLevelRecord levels[29];
-    std::int32_t extraCount;       // records beyond the first 29
+    std::int32_t extraCount;  // records beyond the first 29
     PsdLevelRecord* extraLevels;
 };
 

@@ -160,7 +160,8 @@ void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int3
         case 2: {
             if (depth != 8) break;
             if (planes.palette) {
-                for (std::int64_t i = 0; i < count; ++i) pixels[i] = planes.palette[sample(planes.colour[0], i)];
+                for (std::int64_t i = 0; i < count; ++i)
+                    pixels[i] = planes.palette[sample(planes.colour[0], i)];
                 break;
             }
             std::int32_t valid =

@@ -30,7 +30,8 @@ std::int32_t Unknown(PsdCursor& c, std::uint32_t type) {
 // A list's head: its count, checked against the block (each element has a type).
 std::int32_t ListCount(PsdCursor& c, std::uint32_t* count) {
     *count = c.U32();
-    if (c.overrun || *count > c.Left() / 4) return PsdFail(c.doc, PSD_ERR_OVERRUN, "list longer than its block");
+    if (c.overrun || *count > c.Left() / 4)
+        return PsdFail(c.doc, PSD_ERR_OVERRUN, "list longer than its block");
     return PSD_OK;
 }
 
@@ -351,7 +352,7 @@ std::int32_t PsdReadBlendModeItem(PsdCursor& c, std::uint32_t type, std::int32_t
         const char* name;
         std::int32_t mode;
     };
-    static constexpr Name kTexts[] = {{"linearBurn", 5},  {"linearDodge", 9}, {"vividLight", 13},
+    static constexpr Name kTexts[] = {{"linearBurn", 5},   {"linearDodge", 9}, {"vividLight", 13},
                                       {"linearLight", 14}, {"pinLight", 15},   {"hardMix", 16}};
     struct Key {
         std::uint32_t key;

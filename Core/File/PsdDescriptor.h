@@ -76,7 +76,7 @@ std::int32_t PsdForEachItem(PsdCursor& c, Item item);
 
 // Typed values: each takes the item's type and falls back to skipping when the
 // type is not the one it reads, leaving *out unchanged.
-std::int32_t PsdReadNumberItem(PsdCursor& c, std::uint32_t type, std::int32_t* out);  // truncated
+std::int32_t PsdReadNumberItem(PsdCursor& c, std::uint32_t type, std::int32_t* out);   // truncated
 std::int32_t PsdReadPercentItem(PsdCursor& c, std::uint32_t type, std::uint8_t* out);  // 0..255
 std::int32_t PsdReadBoolItem(PsdCursor& c, std::uint32_t type, std::uint8_t* out);
 std::int32_t PsdReadDoubleItem(PsdCursor& c, std::uint32_t type, double* out);

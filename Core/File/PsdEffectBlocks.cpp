@@ -144,7 +144,8 @@ std::int32_t ReadShadowFx(PsdCursor& c, PsdShadowEffect* e) {
 
 std::int32_t ReadGlowFx(PsdCursor& c, PsdGlowEffect* e, bool inner) {
     std::uint32_t version;
-    if (!VersionZeroOrTwo(c, &version)) return inner ? PSD_ERR_INNER_GLOW_VERSION : PSD_ERR_OUTER_GLOW_VERSION;
+    if (!VersionZeroOrTwo(c, &version))
+        return inner ? PSD_ERR_INNER_GLOW_VERSION : PSD_ERR_OUTER_GLOW_VERSION;
     e->size = c.I32();
     e->choke = c.I32();
     e->color = c.Color();
@@ -401,7 +402,9 @@ std::int32_t ReadStroke(PsdCursor& c, PsdStrokeEffect* e) {
     });
 }
 
-void MarkRead(PsdLayerEffects* fx, PsdEffectIndex index) { fx->effectRead[index] = fx->effectListed[index] = 1; }
+void MarkRead(PsdLayerEffects* fx, PsdEffectIndex index) {
+    fx->effectRead[index] = fx->effectListed[index] = 1;
+}
 
 }  // namespace
 
@@ -419,7 +422,8 @@ std::int32_t PsdReadEffects(PsdCursor& c, void* data) {
         switch (key) {
             case PsdKey("cmnS"):
                 c.U32();
-                if (c.U32() != 0) return PsdFail(c.doc, PSD_ERR_COMMON_STATE, "effects state version other than 0");
+                if (c.U32() != 0)
+                    return PsdFail(c.doc, PSD_ERR_COMMON_STATE, "effects state version other than 0");
                 fx->masterSwitch = c.U8() != 0;
                 c.Skip(2);
                 break;

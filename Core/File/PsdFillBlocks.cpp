@@ -30,7 +30,8 @@ void Pascal(PsdCursor& c, char (&out)[256]) {
 
 std::int32_t PsdReadSolidColor(PsdCursor& c, void* data) {
     auto* r = static_cast<PsdSolidColor*>(data);
-    std::int32_t status = DescriptorVersion(c, PSD_ERR_SOLID_FILL_VERSION, "solid fill version other than 16");
+    std::int32_t status =
+        DescriptorVersion(c, PSD_ERR_SOLID_FILL_VERSION, "solid fill version other than 16");
     if (status != PSD_OK) return status;
     // The head by hand, to keep the class id.
     status = PsdSkipUnicode(c);
@@ -73,7 +74,8 @@ std::int32_t PsdReadGradientFill(PsdCursor& c, void* data) {
 
 std::int32_t PsdReadPatternFill(PsdCursor& c, void* data) {
     auto* r = static_cast<PsdPatternFill*>(data);
-    std::int32_t status = DescriptorVersion(c, PSD_ERR_PATTERN_FILL_VERSION, "pattern fill version other than 16");
+    std::int32_t status =
+        DescriptorVersion(c, PSD_ERR_PATTERN_FILL_VERSION, "pattern fill version other than 16");
     if (status != PSD_OK) return status;
     return PsdForEachItem(c, [&](const PsdDescKey& key, std::uint32_t type) -> std::int32_t {
         if (key.Is("Ptrn")) return PsdReadPatternRef(c, type, &r->pattern);

@@ -93,8 +93,10 @@ std::int32_t Decode(PsdDocument* doc, std::int64_t total) {
 
 }  // namespace
 
-PsdPlanes PsdMergedPlanes(std::int32_t mode, std::int32_t planeCount, const std::uint8_t* const byPosition[5]) {
-    PsdPlanes planes{{byPosition[0], byPosition[1], byPosition[2], byPosition[3], byPosition[4]}, nullptr, nullptr};
+PsdPlanes PsdMergedPlanes(std::int32_t mode, std::int32_t planeCount,
+                          const std::uint8_t* const byPosition[5]) {
+    PsdPlanes planes{
+        {byPosition[0], byPosition[1], byPosition[2], byPosition[3], byPosition[4]}, nullptr, nullptr};
     const std::int32_t need = ColourPlanes(mode);
     if (need > 0 && planeCount == need + 1) planes.alpha = byPosition[need];
     if (mode == 7) planes.alpha = planeCount == 4 ? byPosition[3] : nullptr;  // K

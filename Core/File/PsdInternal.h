@@ -54,7 +54,8 @@ struct PsdPlanes {
 // The planes of a merged image (or a pattern) of `mode` from its planes by
 // position, `planeCount` of them: the colour planes first, then transparency
 // when there is exactly one plane more than the mode's colours.
-PsdPlanes PsdMergedPlanes(std::int32_t mode, std::int32_t planeCount, const std::uint8_t* const byPosition[5]);
+PsdPlanes PsdMergedPlanes(std::int32_t mode, std::int32_t planeCount,
+                          const std::uint8_t* const byPosition[5]);
 void PsdConvertPlanes(const PsdDocument* doc, const PsdPlanes& planes, std::int32_t width,
                       std::int32_t height, std::int32_t mode, std::uint32_t* pixels);
 

@@ -52,7 +52,8 @@ constexpr InfoBlock kInfoBlocks[] = {
     {PsdKey("PtFl"), PSD_INFO_PATTERN_FILL, 19, false, sizeof(PsdPatternFill), PsdReadPatternFill},
 };
 
-std::int32_t ReadInfoBlock(PsdDocument* doc, PsdLayerRecord* record, const InfoBlock& block, std::int64_t end) {
+std::int32_t ReadInfoBlock(PsdDocument* doc, PsdLayerRecord* record, const InfoBlock& block,
+                           std::int64_t end) {
     // A record keeps a bounded number of entries; blocks beyond them are passed over.
     if (record->infoCount >= kPsdMaxLayerInfo) return PSD_OK;
     void* data = std::calloc(1, block.size);

@@ -13,8 +13,8 @@ struct PsdPattern {
     char patternId[256];
     std::int32_t listVersion;
     std::int16_t boundsTop, boundsLeft, boundsBottom, boundsRight;
-    std::int32_t planeCount;        // planes decoded
-    std::uint32_t* patternPixels;   // patternWidth x patternHeight ARGB
+    std::int32_t planeCount;       // planes decoded
+    std::uint32_t* patternPixels;  // patternWidth x patternHeight ARGB
 };
 
 }  // namespace file

@@ -33,7 +33,8 @@ std::int32_t Grow(PsdDocument* doc) {
     if (doc->patternCount < doc->patternCapacity) return PSD_OK;
     const std::int64_t capacity = doc->patternCapacity > 0 ? 2ll * doc->patternCapacity : 4;
     std::int32_t status = PSD_OK;
-    auto* grown = static_cast<PsdPattern*>(PsdAllocDecoded(doc, capacity * std::int64_t(sizeof(PsdPattern)), &status));
+    auto* grown =
+        static_cast<PsdPattern*>(PsdAllocDecoded(doc, capacity * std::int64_t(sizeof(PsdPattern)), &status));
     if (!grown) return status;
     if (doc->patterns) std::memcpy(grown, doc->patterns, sizeof(PsdPattern) * std::size_t(doc->patternCount));
     std::free(doc->patterns);
@@ -68,7 +69,8 @@ std::int32_t ReadPatternBody(PsdDocument* doc, PsdCursor& c, PsdPattern& p) {
         return PsdFail(doc, PSD_ERR_COLOR_MODE, "pattern of an unsupported colour mode");
     p.patternHeight = c.I16();
     p.patternWidth = c.I16();
-    if (p.patternHeight < 0 || p.patternWidth < 0 || p.patternHeight > kPsdMaxSide || p.patternWidth > kPsdMaxSide)
+    if (p.patternHeight < 0 || p.patternWidth < 0 || p.patternHeight > kPsdMaxSide ||
+        p.patternWidth > kPsdMaxSide)
         return PsdFail(doc, PSD_ERR_SIZE, "pattern size out of range");
     std::int32_t status = PsdReadUnicode(c, &p.patternName, &p.nameLength);
     if (status != PSD_OK) return status;
@@ -118,14 +120,16 @@ std::int32_t ReadPatternBody(PsdDocument* doc, PsdCursor& c, PsdPattern& p) {
             continue;
         }
         if (!doc->channelBuffer) {
-            doc->channelBuffer = static_cast<std::uint8_t*>(PsdAllocDecoded(doc, planeBytes * capacity, &status));
+            doc->channelBuffer =
+                static_cast<std::uint8_t*>(PsdAllocDecoded(doc, planeBytes * capacity, &status));
             if (!doc->channelBuffer) return status;
             doc->channelBufferSize = std::int32_t(planeBytes * capacity);
         }
         status = ReadPlaneData(doc, c, dataLength);
         if (status != PSD_OK) return status;
-        status = PsdDecodePlane(doc, compression, doc->packedBuffer, dataLength,
-                                doc->channelBuffer + planeBytes * p.planeCount, p.patternHeight, p.patternWidth);
+        status =
+            PsdDecodePlane(doc, compression, doc->packedBuffer, dataLength,
+                           doc->channelBuffer + planeBytes * p.planeCount, p.patternHeight, p.patternWidth);
         if (status != PSD_OK) return status;
         ++p.planeCount;
     }
@@ -135,7 +139,8 @@ std::int32_t ReadPatternBody(PsdDocument* doc, PsdCursor& c, PsdPattern& p) {
     p.patternPixels = static_cast<std::uint32_t*>(PsdAllocDecoded(doc, pixelCount * 4, &status));
     if (!p.patternPixels) return status;
     const std::uint8_t* byPosition[5] = {};
-    for (std::int32_t k = 0; k < p.planeCount && k < 5; ++k) byPosition[k] = doc->channelBuffer + planeBytes * k;
+    for (std::int32_t k = 0; k < p.planeCount && k < 5; ++k)
+        byPosition[k] = doc->channelBuffer + planeBytes * k;
     PsdPlanes chosen = PsdMergedPlanes(p.mode, p.planeCount, byPosition);
     chosen.palette = palette;
     if (p.mode != 0 || pixelDepth == 1)

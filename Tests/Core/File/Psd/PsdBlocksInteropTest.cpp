@@ -51,7 +51,8 @@ bool Compare(const file::PsdDocument* doc, const std::string& line) {
         if (doc->depth == 8 && (mode == 1 || mode == 3) && p.patternPixels) {
             std::vector<std::uint8_t> plane(std::size_t(p.patternWidth) * std::size_t(p.patternHeight));
             for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = std::uint8_t(p.patternPixels[i] >> 16);
-            EXPECT_EQ(std::uint32_t(::crc32(0, plane.data(), uInt(plane.size()))), std::stoul(crc, nullptr, 16));
+            EXPECT_EQ(std::uint32_t(::crc32(0, plane.data(), uInt(plane.size()))),
+                      std::stoul(crc, nullptr, 16));
         }
         return true;
     }
@@ -66,8 +67,8 @@ bool Compare(const file::PsdDocument* doc, const std::string& line) {
         auto* fill = static_cast<const file::PsdSolidColor*>(Info(r, file::PSD_INFO_SOLID_COLOR));
         if (!fill) return ADD_FAILURE() << "no solid fill", true;
         EXPECT_EQ(r.kind, 3);
-        EXPECT_EQ(fill->color, 0xFF000000u | std::uint32_t((red & 255) << 16) | std::uint32_t((green & 255) << 8) |
-                                   std::uint32_t(blue & 255));
+        EXPECT_EQ(fill->color, 0xFF000000u | std::uint32_t((red & 255) << 16) |
+                                   std::uint32_t((green & 255) << 8) | std::uint32_t(blue & 255));
         return true;
     }
     if (kind == "patternfill") {
@@ -111,7 +112,8 @@ TEST(PsdBlocksInterop, FillsEffectsAndPatternsAgreeWithPsdTools) {
         if (psdtest::FileDepth(path) == 32) continue;
         SCOPED_TRACE(path);
         int code = 0;
-        const std::string dump = psdtest::RunCommand("/usr/bin/python3 '" + script + "' '" + path + "' 2>/dev/null", &code);
+        const std::string dump =
+            psdtest::RunCommand("/usr/bin/python3 '" + script + "' '" + path + "' 2>/dev/null", &code);
         if (code != 0) continue;  // a file psd-tools itself cannot read
         DocHolder doc;
         ASSERT_EQ(file::PsdOpen(doc.out(), path.c_str()), 0);

@@ -182,23 +182,25 @@ TEST(PsdBlocks, CurvesKeepTheirFirstNineteenPointsAndADisagreeingCopyIsQuiet) {
 
 TEST(PsdBlocks, FillDescriptorsAreRead) {
     const Bytes gradient = d::Obj(
-        "Grdn", {d::Item("Nm  ", d::Text(u"Sunset")), d::Item("GrdF", d::Enum("GrdF", "CstS")),
-                 d::Item("Intr", d::Doub(4096)),
-                 d::Item("Clrs", d::List({d::Obj("Clrt", {d::Item("Clr ", d::Rgb(255, 128, 0)),
-                                                          d::Item("Type", d::Enum("Clry", "UsrS")),
-                                                          d::Item("Lctn", d::Long(0)), d::Item("Mdpn", d::Long(50))}),
-                                          d::Obj("Clrt", {d::Item("Clr ", d::Rgb(0, 0, 255)),
-                                                          d::Item("Type", d::Enum("Clry", "BckC")),
-                                                          d::Item("Lctn", d::Long(4096)),
-                                                          d::Item("Mdpn", d::Long(50))})})),
-                 d::Item("Trns", d::List({d::Obj("TrnS", {d::Item("Opct", d::UntF("#Prc", 80)),
-                                                          d::Item("Lctn", d::Long(10)),
-                                                          d::Item("Mdpn", d::Long(50))})}))});
-    const Bytes gradientFill = Descriptor16({d::Item("Angl", d::UntF("#Ang", 45.9)), d::Item("Type", d::Enum("GrdT", "Rdl ")),
-                                             d::Item("Grad", gradient), d::Item("Dthr", d::Bool(true)),
-                                             d::Item("Algn", d::Bool(false))});
+        "Grdn",
+        {d::Item("Nm  ", d::Text(u"Sunset")), d::Item("GrdF", d::Enum("GrdF", "CstS")),
+         d::Item("Intr", d::Doub(4096)),
+         d::Item("Clrs",
+                 d::List({d::Obj("Clrt", {d::Item("Clr ", d::Rgb(255, 128, 0)),
+                                          d::Item("Type", d::Enum("Clry", "UsrS")),
+                                          d::Item("Lctn", d::Long(0)), d::Item("Mdpn", d::Long(50))}),
+                          d::Obj("Clrt", {d::Item("Clr ", d::Rgb(0, 0, 255)),
+                                          d::Item("Type", d::Enum("Clry", "BckC")),
+                                          d::Item("Lctn", d::Long(4096)), d::Item("Mdpn", d::Long(50))})})),
+         d::Item("Trns",
+                 d::List({d::Obj("TrnS", {d::Item("Opct", d::UntF("#Prc", 80)), d::Item("Lctn", d::Long(10)),
+                                          d::Item("Mdpn", d::Long(50))})}))});
+    const Bytes gradientFill = Descriptor16(
+        {d::Item("Angl", d::UntF("#Ang", 45.9)), d::Item("Type", d::Enum("GrdT", "Rdl ")),
+         d::Item("Grad", gradient), d::Item("Dthr", d::Bool(true)), d::Item("Algn", d::Bool(false))});
     const Bytes patternFill = Descriptor16(
-        {d::Item("Ptrn", d::Obj("Ptrn", {d::Item("Nm  ", d::Text(u"Dots")), d::Item("Idnt", d::Text(u"abc-1"))})),
+        {d::Item("Ptrn",
+                 d::Obj("Ptrn", {d::Item("Nm  ", d::Text(u"Dots")), d::Item("Idnt", d::Text(u"abc-1"))})),
          d::Item("Scl ", d::UntF("#Prc", 150.7))});
     struct Case {
         const char* key;
@@ -252,20 +254,24 @@ TEST(PsdBlocks, FillDescriptorsAreRead) {
 }
 
 TEST(PsdBlocks, DescriptorEffects) {
-    const Bytes shadow = d::Obj("DrSh", {d::Item("enab", d::Bool(true)), d::Item("Md  ", d::Enum("BlnM", "Scrn")),
-                                         d::Item("Clr ", d::Rgb(10, 20, 30)), d::Item("Opct", d::UntF("#Prc", 75)),
-                                         d::Item("Dstn", d::UntF("#Pxl", 9)), d::Item("TrnS", Contour({{0, 0}, {255, 255}})),
-                                         d::Item("layerConceals", d::Bool(true))});
-    const Bytes glow = d::Obj("OrGl", {d::Item("Md  ", d::Enum("BlnM", "linearDodge")),
-                                       d::Item("GlwT", d::Enum("BETE", "PrBL")),
-                                       d::Item("TrnS", Contour({{0, 255}, {255, 0}}))});
-    const Bytes stroke = d::Obj("FrFX", {d::Item("PntT", d::Enum("FrFl", "Ptrn")), d::Item("Scl ", d::UntF("#Prc", 50)),
-                                         d::Item("Styl", d::Enum("FStl", "CtrF")),
-                                         d::Item("Ptrn", d::Obj("Ptrn", {d::Item("Idnt", d::Text(u"p-9"))})),
-                                         d::Item("phase", d::Obj("Pnt ", {d::Item("Hrzn", d::Doub(3)), d::Item("Vrtc", d::Doub(4))}))});
-    const Bytes block = Effects2({d::Item("Scl ", d::UntF("#Prc", 100)), d::Item("masterFXSwitch", d::Bool(true)),
-                                  d::Item("DrSh", shadow), d::Item("dropShadowMulti", d::List({shadow})),
-                                  d::Item("OrGl", glow), d::Item("FrFX", stroke)});
+    const Bytes shadow =
+        d::Obj("DrSh", {d::Item("enab", d::Bool(true)), d::Item("Md  ", d::Enum("BlnM", "Scrn")),
+                        d::Item("Clr ", d::Rgb(10, 20, 30)), d::Item("Opct", d::UntF("#Prc", 75)),
+                        d::Item("Dstn", d::UntF("#Pxl", 9)), d::Item("TrnS", Contour({{0, 0}, {255, 255}})),
+                        d::Item("layerConceals", d::Bool(true))});
+    const Bytes glow = d::Obj(
+        "OrGl", {d::Item("Md  ", d::Enum("BlnM", "linearDodge")), d::Item("GlwT", d::Enum("BETE", "PrBL")),
+                 d::Item("TrnS", Contour({{0, 255}, {255, 0}}))});
+    const Bytes stroke = d::Obj(
+        "FrFX",
+        {d::Item("PntT", d::Enum("FrFl", "Ptrn")), d::Item("Scl ", d::UntF("#Prc", 50)),
+         d::Item("Styl", d::Enum("FStl", "CtrF")),
+         d::Item("Ptrn", d::Obj("Ptrn", {d::Item("Idnt", d::Text(u"p-9"))})),
+         d::Item("phase", d::Obj("Pnt ", {d::Item("Hrzn", d::Doub(3)), d::Item("Vrtc", d::Doub(4))}))});
+    const Bytes block =
+        Effects2({d::Item("Scl ", d::UntF("#Prc", 100)), d::Item("masterFXSwitch", d::Bool(true)),
+                  d::Item("DrSh", shadow), d::Item("dropShadowMulti", d::List({shadow})),
+                  d::Item("OrGl", glow), d::Item("FrFX", stroke)});
     DocHolder doc;
     ASSERT_EQ(OpenBytes(FileWith(TaggedBlock("lfx2", block)), doc.out()), 0);
     const file::PsdLayerRecord& r = doc->layers[0];
@@ -310,7 +316,18 @@ TEST(PsdBlocks, FixedLayoutEffects) {
     w.Key("8BIM").Key("dsdw").U32(51).U32(2).U16(0).U32(5 << 16).U32(120).U32(4).U16(0);
     w.U16(0).U16(0xFF00).U16(0x8000).U16(0).U16(0);  // colour record
     w.Key("8BIM").Key("mul ").U8(1).U8(1).U8(128).U16(0).Zeros(8);
-    w.Key("8BIM").Key("sofi").U32(34).U32(2).Key("8BIM").Key("scrn").U16(0).Zeros(8).U8(200).U8(1).U16(0).Zeros(8);
+    w.Key("8BIM")
+        .Key("sofi")
+        .U32(34)
+        .U32(2)
+        .Key("8BIM")
+        .Key("scrn")
+        .U16(0)
+        .Zeros(8)
+        .U8(200)
+        .U8(1)
+        .U16(0)
+        .Zeros(8);
     DocHolder doc;
     ASSERT_EQ(OpenBytes(FileWith(TaggedBlock("lrFX", w.Get())), doc.out()), 0);
     auto* fx = static_cast<const file::PsdLayerEffects*>(Info(doc->layers[0], file::PSD_INFO_EFFECTS));
@@ -377,7 +394,9 @@ TEST(PsdBlocks, Patterns) {
 
 TEST(PsdBlocks, ShortPatternBlockIsSkipped) {
     DocHolder doc;
-    ASSERT_EQ(OpenBytes(FileWith({}, BeWriter().Key("8BIM").Key("Patt").U32(3).U8(1).U8(2).U8(3).Get()), doc.out()), 0);
+    ASSERT_EQ(
+        OpenBytes(FileWith({}, BeWriter().Key("8BIM").Key("Patt").U32(3).U8(1).U8(2).U8(3).Get()), doc.out()),
+        0);
     EXPECT_EQ(doc->patternCount, 0);
 }
 
@@ -437,58 +456,145 @@ TEST(PsdBlocks, MalformedBlocksAreRefused) {
     };
     const Case cases[] = {
         {"levels version", TaggedBlock("levl", Levels(3, {})), {}, file::PSD_ERR_LEVELS_VERSION},
-        {"levels with 4 further bytes", TaggedBlock("levl", Levels(2, Bytes(4, 0))), {}, file::PSD_ERR_LEVELS_LENGTH},
-        {"levels extension key", TaggedBlock("levl", Levels(2, Bytes(8, 1))), {}, file::PSD_ERR_LEVELS_KEY},
-        {"levels shorter than 29 records", TaggedBlock("levl", Versioned(2, 100)), {}, file::PSD_ERR_LEVELS_LENGTH},
-        {"levels extension version", TaggedBlock("levl", Levels(2, LevelsExtension(2, 30, 1))), {}, file::PSD_ERR_LEVELS_EXTRA},
-        {"levels total past the block", TaggedBlock("levl", Levels(2, LevelsExtension(3, 60000, 1))), {},
+        {"levels with 4 further bytes",
+         TaggedBlock("levl", Levels(2, Bytes(4, 0))),
+         {},
          file::PSD_ERR_LEVELS_LENGTH},
-        {"curves version", TaggedBlock("curv", BeWriter().U8(0).U16(2).U32(1).Get()), {}, file::PSD_ERR_CURVES_VERSION},
-        {"curve points past the block", TaggedBlock("curv", BeWriter().U8(0).U16(1).U32(1).U16(30000).Get()), {},
+        {"levels extension key", TaggedBlock("levl", Levels(2, Bytes(8, 1))), {}, file::PSD_ERR_LEVELS_KEY},
+        {"levels shorter than 29 records",
+         TaggedBlock("levl", Versioned(2, 100)),
+         {},
+         file::PSD_ERR_LEVELS_LENGTH},
+        {"levels extension version",
+         TaggedBlock("levl", Levels(2, LevelsExtension(2, 30, 1))),
+         {},
+         file::PSD_ERR_LEVELS_EXTRA},
+        {"levels total past the block",
+         TaggedBlock("levl", Levels(2, LevelsExtension(3, 60000, 1))),
+         {},
+         file::PSD_ERR_LEVELS_LENGTH},
+        {"curves version",
+         TaggedBlock("curv", BeWriter().U8(0).U16(2).U32(1).Get()),
+         {},
+         file::PSD_ERR_CURVES_VERSION},
+        {"curve points past the block",
+         TaggedBlock("curv", BeWriter().U8(0).U16(1).U32(1).U16(30000).Get()),
+         {},
          file::PSD_ERR_OVERRUN},
-        {"curves extension key", TaggedBlock("curv", Curves(1, 1, Bytes(8, 1))), {}, file::PSD_ERR_CURVES_KEY},
-        {"curves extension version", TaggedBlock("curv", Curves(1, 1, BeWriter().Key("Crv ").U16(3).U32(1).Get())), {},
+        {"curves extension key",
+         TaggedBlock("curv", Curves(1, 1, Bytes(8, 1))),
+         {},
+         file::PSD_ERR_CURVES_KEY},
+        {"curves extension version",
+         TaggedBlock("curv", Curves(1, 1, BeWriter().Key("Crv ").U16(3).U32(1).Get())),
+         {},
          file::PSD_ERR_CURVES_EXTRA},
         {"brightness cut short", TaggedBlock("brit", Bytes{0, 1, 0}), {}, file::PSD_ERR_OVERRUN},
         {"hue version", TaggedBlock("hue2", Versioned(1, 98)), {}, file::PSD_ERR_HUE_VERSION},
-        {"selective colour version", TaggedBlock("selc", Versioned(2, 82)), {}, file::PSD_ERR_SELECTIVE_VERSION},
+        {"selective colour version",
+         TaggedBlock("selc", Versioned(2, 82)),
+         {},
+         file::PSD_ERR_SELECTIVE_VERSION},
         {"mixer version", TaggedBlock("mixr", Versioned(2, 42)), {}, file::PSD_ERR_MIXER_VERSION},
-        {"photo filter version", TaggedBlock("phfl", Versioned(2, 18)), {}, file::PSD_ERR_PHOTO_FILTER_VERSION},
-        {"gradient map version", TaggedBlock("grdm", Versioned(2, 18)), {}, file::PSD_ERR_GRADIENT_MAP_VERSION},
-        {"gradient map stops past the block", TaggedBlock("grdm", BeWriter().U16(1).U16(0).U32(0).U16(5000).Get()), {},
+        {"photo filter version",
+         TaggedBlock("phfl", Versioned(2, 18)),
+         {},
+         file::PSD_ERR_PHOTO_FILTER_VERSION},
+        {"gradient map version",
+         TaggedBlock("grdm", Versioned(2, 18)),
+         {},
+         file::PSD_ERR_GRADIENT_MAP_VERSION},
+        {"gradient map stops past the block",
+         TaggedBlock("grdm", BeWriter().U16(1).U16(0).U32(0).U16(5000).Get()),
+         {},
          file::PSD_ERR_OVERRUN},
-        {"gradient map name past the block", TaggedBlock("grdm", BeWriter().U16(1).U16(0).U32(0x40000000).Get()), {},
+        {"gradient map name past the block",
+         TaggedBlock("grdm", BeWriter().U16(1).U16(0).U32(0x40000000).Get()),
+         {},
          file::PSD_ERR_OVERRUN},
-        {"type fonts past the block", TaggedBlock("tySh", BeWriter().U16(1).Zeros(48).U16(1).U16(30000).Get()), {},
+        {"type fonts past the block",
+         TaggedBlock("tySh", BeWriter().U16(1).Zeros(48).U16(1).U16(30000).Get()),
+         {},
          file::PSD_ERR_OVERRUN},
-        {"solid fill version", TaggedBlock("SoCo", BeWriter().U32(15).Get()), {}, file::PSD_ERR_SOLID_FILL_VERSION},
-        {"gradient fill version", TaggedBlock("GdFl", BeWriter().U32(17).Get()), {}, file::PSD_ERR_GRADIENT_FILL_VERSION},
-        {"pattern fill version", TaggedBlock("PtFl", BeWriter().U32(0).Get()), {}, file::PSD_ERR_PATTERN_FILL_VERSION},
-        {"descriptor item count", TaggedBlock("GdFl", BeWriter().U32(16).U32(0).U32(0).Key("null").U32(0x7FFFFFFF).Get()), {},
+        {"solid fill version",
+         TaggedBlock("SoCo", BeWriter().U32(15).Get()),
+         {},
+         file::PSD_ERR_SOLID_FILL_VERSION},
+        {"gradient fill version",
+         TaggedBlock("GdFl", BeWriter().U32(17).Get()),
+         {},
+         file::PSD_ERR_GRADIENT_FILL_VERSION},
+        {"pattern fill version",
+         TaggedBlock("PtFl", BeWriter().U32(0).Get()),
+         {},
+         file::PSD_ERR_PATTERN_FILL_VERSION},
+        {"descriptor item count",
+         TaggedBlock("GdFl", BeWriter().U32(16).U32(0).U32(0).Key("null").U32(0x7FFFFFFF).Get()),
+         {},
          file::PSD_ERR_OVERRUN},
-        {"list count", TaggedBlock("GdFl", Descriptor16({d::Item("Grad", d::Obj("Grdn", {d::Item("Clrs",
-                                                        BeWriter().Key("VlLs").U32(0xFFFFFFFF).Get())}))})),
-         {}, file::PSD_ERR_OVERRUN},
-        {"text length", TaggedBlock("PtFl", Descriptor16({d::Item("Ptrn", d::Obj("Ptrn", {d::Item("Nm  ",
-                                                         BeWriter().Key("TEXT").U32(0x20000000).Get())}))})),
-         {}, file::PSD_ERR_OVERRUN},
-        {"key length", TaggedBlock("GdFl", BeWriter().U32(16).U32(0).U32(0).Key("null").U32(1).U32(0x10000).Get()), {},
+        {"list count",
+         TaggedBlock(
+             "GdFl",
+             Descriptor16({d::Item(
+                 "Grad", d::Obj("Grdn", {d::Item("Clrs", BeWriter().Key("VlLs").U32(0xFFFFFFFF).Get())}))})),
+         {},
          file::PSD_ERR_OVERRUN},
-        {"descriptor cut short", TaggedBlock("GdFl", Descriptor16({d::Item("Angl", BeWriter().Key("UntF").Key("#Ang").U32(1).Get())})),
-         {}, file::PSD_ERR_OVERRUN},
-        {"nesting", TaggedBlock("GdFl", Descriptor16({d::Item("deep", Nested(40))})), {}, file::PSD_ERR_DESCRIPTOR_DEPTH},
-        {"effects version", TaggedBlock("lrFX", BeWriter().U16(1).U16(0).Get()), {}, file::PSD_ERR_EFFECTS_VERSION},
-        {"effect without signature", TaggedBlock("lrFX", BeWriter().U16(0).U16(1).Key("8BIX").Key("cmnS").Get()), {},
+        {"text length",
+         TaggedBlock(
+             "PtFl",
+             Descriptor16({d::Item(
+                 "Ptrn", d::Obj("Ptrn", {d::Item("Nm  ", BeWriter().Key("TEXT").U32(0x20000000).Get())}))})),
+         {},
+         file::PSD_ERR_OVERRUN},
+        {"key length",
+         TaggedBlock("GdFl", BeWriter().U32(16).U32(0).U32(0).Key("null").U32(1).U32(0x10000).Get()),
+         {},
+         file::PSD_ERR_OVERRUN},
+        {"descriptor cut short",
+         TaggedBlock("GdFl",
+                     Descriptor16({d::Item("Angl", BeWriter().Key("UntF").Key("#Ang").U32(1).Get())})),
+         {},
+         file::PSD_ERR_OVERRUN},
+        {"nesting",
+         TaggedBlock("GdFl", Descriptor16({d::Item("deep", Nested(40))})),
+         {},
+         file::PSD_ERR_DESCRIPTOR_DEPTH},
+        {"effects version",
+         TaggedBlock("lrFX", BeWriter().U16(1).U16(0).Get()),
+         {},
+         file::PSD_ERR_EFFECTS_VERSION},
+        {"effect without signature",
+         TaggedBlock("lrFX", BeWriter().U16(0).U16(1).Key("8BIX").Key("cmnS").Get()),
+         {},
          file::PSD_ERR_EFFECT_SIGNATURE},
-        {"effects past the block", TaggedBlock("lrFX", BeWriter().U16(0).U16(60000).Get()), {}, file::PSD_ERR_EFFECT_SIGNATURE},
-        {"effect key", TaggedBlock("lrFX", BeWriter().U16(0).U16(1).Key("8BIM").Key("xxxx").Get()), {}, file::PSD_ERR_EFFECT_KEY},
-        {"common state version", TaggedBlock("lrFX", BeWriter().U16(0).U16(1).Key("8BIM").Key("cmnS").U32(7).U32(1).Zeros(3).Get()),
-         {}, file::PSD_ERR_COMMON_STATE},
-        {"descriptor effects version", TaggedBlock("lfx2", BeWriter().U32(0).U32(15).Get()), {}, file::PSD_ERR_EFFECTS_VERSION},
-        {"pattern version", {}, PatternBlock({patternWith([](FixturePattern& p) { p.version = 2; })}),
+        {"effects past the block",
+         TaggedBlock("lrFX", BeWriter().U16(0).U16(60000).Get()),
+         {},
+         file::PSD_ERR_EFFECT_SIGNATURE},
+        {"effect key",
+         TaggedBlock("lrFX", BeWriter().U16(0).U16(1).Key("8BIM").Key("xxxx").Get()),
+         {},
+         file::PSD_ERR_EFFECT_KEY},
+        {"common state version",
+         TaggedBlock("lrFX", BeWriter().U16(0).U16(1).Key("8BIM").Key("cmnS").U32(7).U32(1).Zeros(3).Get()),
+         {},
+         file::PSD_ERR_COMMON_STATE},
+        {"descriptor effects version",
+         TaggedBlock("lfx2", BeWriter().U32(0).U32(15).Get()),
+         {},
+         file::PSD_ERR_EFFECTS_VERSION},
+        {"pattern version",
+         {},
+         PatternBlock({patternWith([](FixturePattern& p) { p.version = 2; })}),
          file::PSD_ERR_PATTERN_VERSION},
-        {"pattern mode", {}, PatternBlock({patternWith([](FixturePattern& p) { p.mode = 5; })}), file::PSD_ERR_COLOR_MODE},
-        {"pattern past its block", {}, BeWriter().Key("8BIM").Key("Patt").U32(8).U32(100).U32(1).Get(), file::PSD_ERR_OVERRUN},
+        {"pattern mode",
+         {},
+         PatternBlock({patternWith([](FixturePattern& p) { p.mode = 5; })}),
+         file::PSD_ERR_COLOR_MODE},
+        {"pattern past its block",
+         {},
+         BeWriter().Key("8BIM").Key("Patt").U32(8).U32(100).U32(1).Get(),
+         file::PSD_ERR_OVERRUN},
         {"pattern plane past the pattern", {}, PatternBlock({patternPlaneTooLong}), file::PSD_ERR_OVERRUN},
         {"pattern compression", {}, PatternBlock({badCompression}), file::PSD_ERR_COMPRESSION},
     };

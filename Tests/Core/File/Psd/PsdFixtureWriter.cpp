@@ -385,7 +385,9 @@ Bytes PatternData(const FixturePattern& p) {
         data.erase(data.begin(), data.begin() + 2);  // the plane header carries the compression
         list.U32(1).U32(std::uint32_t(std::int64_t(23 + data.size()) + p.planeLengthDelta)).U32(8);
         list.U32(0).U32(0).U32(std::uint32_t(p.height)).U32(std::uint32_t(p.width));
-        list.U16(8).U8(std::uint32_t(p.headerCompression >= 0 ? p.headerCompression : p.compression)).Raw(data);
+        list.U16(8)
+            .U8(std::uint32_t(p.headerCompression >= 0 ? p.headerCompression : p.compression))
+            .Raw(data);
     }
     body.U32(3).U32(std::uint32_t(list.Size())).Raw(list.Get());
     BeWriter w;

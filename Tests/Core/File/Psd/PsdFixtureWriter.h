@@ -104,9 +104,9 @@ struct FixturePattern {
     std::string id = "id-1";
     std::vector<Bytes> planes;
     int compression = 0;
-    Bytes palette;                 // 768 bytes, written for mode 2
+    Bytes palette;  // 768 bytes, written for mode 2
     std::uint32_t version = 1;
-    std::int32_t planeCountDelta = 0;  // added to the listed plane count
+    std::int32_t planeCountDelta = 0;   // added to the listed plane count
     std::int32_t planeLengthDelta = 0;  // added to each plane's declared length (damage)
     int headerCompression = -1;         // the compression the plane headers name; -1: `compression`
 };
