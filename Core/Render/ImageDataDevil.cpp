@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "Core/Render/GifFirstFrame.h"
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageDecodeLog.h"
 #include "Core/Render/ImageFileCheck.h"
@@ -33,6 +35,23 @@ bool TakeErrors() {
     bool any = false;
     while (ilGetError() != IL_NO_ERROR) any = true;
     return any;
+}
+
+
+// DevIL converts colour-indexed pixels without checking the indices against
+// the palette the file gave, and so reads past it: every index must name an entry.
+bool PaletteIndicesFit() {
+    if (ilGetInteger(IL_IMAGE_FORMAT) != IL_COLOUR_INDEX) return true;
+    if (ilGetInteger(IL_PALETTE_TYPE) == IL_PAL_NONE || ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL) != 1) return false;
+    const ILint colours = ilGetInteger(IL_PALETTE_NUM_COLS);
+    const ILint size = ilGetInteger(IL_IMAGE_SIZE_OF_DATA);
+    const ILubyte* data = ilGetData();
+    if (colours < 1 || size < 0 || data == nullptr) return false;
+    if (colours >= 256) return true;
+    for (ILint i = 0; i < size; ++i) {
+        if (data[i] >= colours) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -78,9 +97,22 @@ ZMResultEnum ImageDataDevil::Open(base::Stream* stream, const base::WString& ext
         Close();
         return RESULT_FAIL;
     }
+    std::vector<std::uint8_t> firstFrame;
+    const void* file = buffer.get();
+    ILuint fileSize = size;
+    if (type == IL_GIF) {
+        if (!ExtractGifFirstFrame(buffer.get(), size, &firstFrame)) {
+            LogImageError(u"Image: broken GIF frame");
+            Close();
+            return RESULT_FAIL;
+        }
+        file = firstFrame.data();
+        fileSize = static_cast<ILuint>(firstFrame.size());
+    }
     TakeErrors();
-    const ILboolean loaded = ilLoadL(type, buffer.get(), size);
+    const ILboolean loaded = ilLoadL(type, file, fileSize);
     buffer.reset();
+    firstFrame.clear();
     if (TakeErrors() || loaded == IL_FALSE) {
         LogImageError(u"Image: the file cannot be decoded");
         Close();
@@ -91,6 +123,11 @@ ZMResultEnum ImageDataDevil::Open(base::Stream* stream, const base::WString& ext
     // Checked before the conversion, which allocates width * height * 4 bytes.
     if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) {
         LogImageError(u"Image: image size out of range");
+        Close();
+        return RESULT_FAIL;
+    }
+    if (!PaletteIndicesFit()) {
+        LogImageError(u"Image: a colour index lies outside the palette");
         Close();
         return RESULT_FAIL;
     }

@@ -55,9 +55,11 @@ bool CheckBmp(const std::uint8_t* data, std::uint32_t size) {
 bool CheckTga(const std::uint8_t* data, std::uint32_t size) {
     if (size < 18) return Refuse(u"not a TGA file");
     if (!SizeFits(U16(data + 12), U16(data + 14))) return Refuse(u"image size out of range");
-    if (data[1] == 1) {
-        // The library takes the colour map's length as a signed 16-bit value
-        // and allocates from it: a length of 0x8000 or more asks for gigabytes.
+    // The library reads a colour map for a colour-mapped image type whatever
+    // the map-type byte says.
+    if (data[1] != 0 || data[2] == 1 || data[2] == 9) {
+        // It takes the colour map's length as a signed 16-bit value and
+        // allocates from it: a length of 0x8000 or more asks for gigabytes.
         const std::uint32_t length = U16(data + 5);
         const std::uint32_t entryBits = data[7];
         if (length > 0x7FFF || (entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32)) {
