@@ -1,3 +1,4 @@
+// fuzz-deps: zm_render
 // Images that go through DevIL (and raw layer pixels): the first byte picks
 // the extension, the rest is the file. Whatever the library accepts must come
 // out within the size limit and decode inside a destination of that size.
