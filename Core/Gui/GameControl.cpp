@@ -24,7 +24,8 @@ ZMResultEnum GameControl::SetStateImage(std::int32_t index, const base::WString&
     if (name.empty()) {
         return RESULT_OK;
     }
-    if (!mStateLayers || index < 0) {
+    // Outside the derived control's array would write past it.
+    if (!mStateLayers || index < 0 || index >= mStateCount) {
         return RESULT_FAIL;
     }
     float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -18,7 +18,7 @@ public:
     ~GameControl() override;
 
     // An empty name changes nothing. Otherwise the named layer becomes state
-    // layer index (which must lie inside the derived control's array) and its
+    // layer index (1 when that lies outside the state array) and its
     // rectangle, truncated to whole numbers, joins the control rectangle.
     ZMResultEnum SetStateImage(std::int32_t index, const base::WString& name, layer::Layer** out);
     // Puts the control at the centre of its rectangle and the state layers

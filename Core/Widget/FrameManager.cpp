@@ -42,6 +42,11 @@ const FrameManager::Entry* FrameManager::FindEntry(const Frame* frame) const {
     return nullptr;
 }
 
+WidgetListener* FrameManager::GetKeyFocusListener() const {
+    Widget* focus = mActiveFrame ? mActiveFrame->GetKeyFocus() : nullptr;
+    return focus ? focus->GetListener() : nullptr;
+}
+
 ZMResultEnum FrameManager::ActivateFrame(Frame* frame) {
     if (frame != mActiveFrame) {
         if (mActiveFrame && mActiveFrame->mActive) {

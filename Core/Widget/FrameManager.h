@@ -26,6 +26,7 @@ namespace widget {
 
 class Frame;
 class Widget;
+class WidgetListener;
 
 class FrameManager : public base::Task, public base::DeferredDeleteManager {
 public:
@@ -84,6 +85,10 @@ public:
 
     // Deactivates the active frame, activates frame (see the .cpp).
     ZMResultEnum ActivateFrame(Frame* frame);
+
+    // Where keys go: the listener of the active frame's key-focus widget; null
+    // (the key is dropped) without an active frame, a focused widget or a listener.
+    WidgetListener* GetKeyFocusListener() const;
 
     Frame* GetActiveFrame() const { return mActiveFrame; }
     Frame* GetFocusFrame() const { return mFocusFrame; }

@@ -128,6 +128,7 @@ TEST_F(Controls, StateImagesAreUnitedAndArrangedAboutTheCentre) {
     EXPECT_EQ(control.SetStateImage(1, u"", &untouched), RESULT_OK);  // no image: nothing changes
     EXPECT_EQ(untouched, reinterpret_cast<layer::Layer*>(&control));
     EXPECT_EQ(control.SetStateImage(0, u"missing", &untouched), RESULT_FAIL);
+    EXPECT_EQ(control.SetStateImage(2, u"normal", &untouched), RESULT_FAIL);  // past the state array
     EXPECT_EQ(control.mStates[0], normal);
     EXPECT_EQ(control.GetControlRect(), (math::IntRect{98, 48, 44, 24}));
     EXPECT_TRUE(control.IsRectSet());

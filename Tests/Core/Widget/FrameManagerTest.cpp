@@ -327,3 +327,73 @@ TEST(FrameManager, AListenerFailureEndsTheUpdateAndIsHandedUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameManager, KeysGoToTheActiveFramesKeyFocusOrNowhere) {
+    Journal j;
+    FrameManager m;
+    RecordingFrame a("A", &j), b("B", &j);
+    RectWidget field("field", &j, 0, 0, 10, 10);
+    a.AddChild(&field, nullptr);
+    Detach detach{m};
+    EXPECT_EQ(m.GetKeyFocusListener(), nullptr);  // no active frame: dropped
+    m.AddFrame(&a, false, true, false);
+    m.AddFrame(&b, false, false, false);
+    EXPECT_EQ(m.GetKeyFocusListener(), &a.mRecorder);  // the frame itself by default
+    a.SetKeyFocus(&field);
+    EXPECT_EQ(m.GetKeyFocusListener(), &field.mRecorder);
+    m.ActivateFrame(&b);
+    EXPECT_EQ(m.GetKeyFocusListener(), &b.mRecorder);
+    b.SetKeyFocus(nullptr);
+    EXPECT_EQ(m.GetKeyFocusListener(), nullptr);
+    a.RemoveChild(&field, true);
+}
+
+TEST(FrameManager, DrawsTheFramesBottomToTopAndStopsAtAFailure) {
+    Journal j;
+    FrameManager m;
+    RecordingFrame a("A", &j), b("B", &j), c("C", &j);
+    struct Drawer : widgettest::RecordingListener {
+        using RecordingListener::RecordingListener;
+        ZMResultEnum OnPreDraw(render::Graphics*, layer::Layer*) override { return Note("pre"); }
+        ZMResultEnum OnPostDraw(render::Graphics*, layer::Layer*) override { return Note("post"); }
+    } da("A", &j), db("B", &j), dc("C", &j);
+    a.SetListener(&da, true);
+    b.SetListener(&db, true);
+    c.SetListener(&dc, true);
+    Detach detach{m};
+    m.AddFrame(&c, true, false, false);
+    m.AddFrame(&b, false, false, false);
+    m.AddFrame(&a, false, false, false);
+    j.clear();
+    ASSERT_EQ(m.Draw(nullptr), RESULT_OK);
+    EXPECT_THAT(j, ElementsAre("B:pre", "B:post", "A:pre", "A:post", "C:pre", "C:post"));
+    j.clear();
+    da.mFailOn = "pre";
+    EXPECT_EQ(m.Draw(nullptr), RESULT_FAIL);
+    EXPECT_THAT(j, ElementsAre("B:pre", "B:post", "A:pre"));
+}
+
+TEST(FrameManager, DestroyAllFramesDetachesAndDeletesEveryFrame) {
+    Journal j;
+    FrameManager m;
+    bool deletedA = false, deletedB = false;
+    auto* a = new RecordingFrame("A", &j);
+    auto* b = new RecordingFrame("B", &j);
+    a->mDeletedFlag = &deletedA;
+    b->mDeletedFlag = &deletedB;
+    RectWidget w("w", &j, 0, 0, 1, 1);
+    b->AddChild(&w, nullptr);
+    m.AddFrame(a, false, true, false);
+    m.AddFrame(b, true, false, false);
+    j.clear();
+    ASSERT_EQ(m.DestroyAllFrames(), RESULT_OK);
+    EXPECT_THAT(j, ElementsAre("A:detach-manager", "B:detach-manager", "w:detach-manager"));
+    EXPECT_TRUE(deletedA);
+    EXPECT_TRUE(deletedB);
+    EXPECT_TRUE(m.GetStack().empty());
+    EXPECT_EQ(m.GetActiveFrame(), nullptr);
+}
+
+}  // namespace
