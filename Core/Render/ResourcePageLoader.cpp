@@ -1,31 +1,14 @@
 #include "Core/Render/ResourcePageLoader.h"
 
-#include "Core/Render/ImageHandle.h"
-#include "Core/Resource/ResourceManager.h"
-#include "Core/Resource/ResourceTexture.h"
+#include "Core/Render/Render.h"
 
 namespace render {
 
 ZMResultEnum ResourcePageLoader::LoadPage(Render* render, const base::WString& path, ImageHandle** out) {
-    resource::ResourceManager* manager = resource::ResourceManager::GetInstance();
-    if (!manager || !render) {
+    if (!render) {
         return RESULT_FAIL;
     }
-    base::SharedRef<resource::ResourceTexture> texture = manager->Get<resource::ResourceTexture>(path);
-    if (!texture.Get()) {
-        return RESULT_FAIL;
-    }
-    if (!texture->IsLoaded()) {
-        texture->SetRender(render);
-        const ZMResultEnum result = texture->Load();
-        if (result != RESULT_OK) {
-            return result;
-        }
-    }
-    auto* handle = new ImageHandle();
-    handle->Bind(texture.Get());
-    *out = handle;
-    return RESULT_OK;
+    return render->LoadImage(path, nullptr, out, nullptr);
 }
 
 ResourcePageLoader* ResourcePageLoader::Instance() {

@@ -3,9 +3,9 @@
 
 namespace render {
 
-// Page images as texture resources of the resource manager, loaded with the font's
-// renderer: a page shared by several fonts is one texture. What a font uses unless
-// it is given another loader.
+// Page images through the font's renderer's image loading (texture resources of the
+// resource manager, so a page shared by several fonts is one texture). What a font
+// uses unless it is given another loader.
 class ResourcePageLoader : public FontPageLoader {
 public:
     ZMResultEnum LoadPage(Render* render, const base::WString& path, ImageHandle** out) override;
