@@ -102,6 +102,7 @@ struct ScreenSize {
 constexpr std::uint32_t kBackground = 0x2060A0;
 constexpr std::uint32_t kPlay = 0xDC2828;
 constexpr std::uint32_t kQuit = 0x28C83C;
+constexpr float kTextX = 412, kTextY = 200;
 constexpr float kPlayX = 412, kPlayY = 300, kQuitX = 412, kQuitY = 450, kButtonW = 200, kButtonH = 80;
 
 bool Near(std::uint32_t a, std::uint32_t b) {
@@ -155,6 +156,25 @@ protected:
                           "  <Layer name=\"quit\" x=\"412\" y=\"450\" width=\"200\" height=\"80\"/>\n"
                           "</Layers>\n";
         Put(folder + "layers.xml", fixture::Bytes(xml.begin(), xml.end()));
+        // "H" and "I" are white blocks of 20 x 30 advancing 24.
+        const std::string font =
+            "<?xml version=\"1.0\"?>\n<font>\n"
+            "<info face=\"Blocks\" size=\"32\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" "
+            "stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"0,0,0,0\" spacing=\"1,1\" outline=\"0\"/>\n"
+            "<common lineHeight=\"32\" base=\"26\" scaleW=\"64\" scaleH=\"32\" pages=\"1\" packed=\"0\" "
+            "alphaChnl=\"0\" redChnl=\"4\" greenChnl=\"4\" blueChnl=\"4\"/>\n"
+            "<pages><page id=\"0\" file=\"label_0.png\"/></pages>\n<chars count=\"2\">\n"
+            "<char id=\"72\" x=\"0\" y=\"0\" width=\"20\" height=\"30\" xoffset=\"0\" yoffset=\"0\" "
+            "xadvance=\"24\" page=\"0\" chnl=\"15\"/>\n"
+            "<char id=\"73\" x=\"24\" y=\"0\" width=\"20\" height=\"30\" xoffset=\"0\" yoffset=\"0\" "
+            "xadvance=\"24\" page=\"0\" chnl=\"15\"/>\n</chars>\n</font>\n";
+        const std::string data = std::filesystem::path(folder).parent_path().parent_path().string();
+        Put(data + "/font/label.fnt", fixture::Bytes(font.begin(), font.end()));
+        std::vector<std::uint32_t> page(64 * 32, 0u);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 44; ++x)
+                if (x < 20 || x >= 24) page[y * 64 + x] = 0xFFFFFFFFu;
+        Put(data + "/font/label_0.png", fixture::MakePng(64, 32, page));
     }
 
     void StartServer(const ScreenSize& size) {
@@ -271,6 +291,9 @@ TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {
     expectColour(toScreen(kPlayX + kButtonW - 8, kPlayY + kButtonH - 8), kPlay, "play's bottom-right");
     expectColour(toScreen(kPlayX - 8, kPlayY + 40), kBackground, "left of play");
     expectColour(toScreen(kQuitX + 100, kQuitY + 40), kQuit, "quit");
+    expectColour(toScreen(kTextX + 10, kTextY + 15), 0xFFFFFF, "the text's H");
+    expectColour(toScreen(kTextX + 34, kTextY + 15), 0xFFFFFF, "the text's I");
+    expectColour(toScreen(kTextX + 22, kTextY + 15), kBackground, "between the letters");
 
     // A real click on play, through the input's coordinate conversion.
     std::string window = Xdotool({"search", "--sync", "--name", "^Zm Framework Test$"});

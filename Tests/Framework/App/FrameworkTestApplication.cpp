@@ -1,6 +1,7 @@
 // A small game on the engine's application framework: its first screen is a
 // board built from the layer-list folder "layout" of the data folder (a
-// background picture and the buttons "play" and "quit"). It prints what a
+// background picture and the buttons "play" and "quit") and the text "HI" at
+// (412, 200) in the bitmap font "font/label"). It prints what a
 // test driving it needs to follow it, one line each:
 //   ready                      start-up finished, the board is shown
 //   drawn                      a few frames were presented since the last mode change
@@ -20,6 +21,9 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/RectHitLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/BaseBoard.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/ButtonListener.h"
@@ -75,7 +79,7 @@ public:
         for (const char16_t* name : {u"play", u"quit"}) {
             if ((result = AddButton(name)) != RESULT_OK) return result;
         }
-        return RESULT_OK;
+        return AddText();
     }
 
     ZMResultEnum OnClick(widget::Button* button) override {
@@ -86,6 +90,21 @@ public:
     }
 
 private:
+    ZMResultEnum AddText() {
+        base::SharedRef<render::BMFont> font =
+            resource::ResourceManager::GetInstance()->Get<render::BMFont>(u"font/label");
+        if (!font.Get()) return RESULT_FAIL;
+        font->SetRender(framework::GameApplication::GetInstance()->GetRender());
+        if (!font->IsLoaded() && font->Load() != RESULT_OK) return RESULT_FAIL;
+        auto* text = new layer::TextLayer(font, u"HI");
+        text->SetX(412.0f);
+        text->SetY(200.0f);
+        text->InvalidateLocalBounds();
+        mLayers.push_back(text);
+        GetRootLayer()->AddChild(text);
+        return RESULT_OK;
+    }
+
     // The picture inside a rectangle that catches the mouse at the layer's place.
     ZMResultEnum AddButton(const base::WString& name) {
         layer::ImageLayer* picture = nullptr;
