@@ -105,11 +105,11 @@ ZMResultEnum Widget::RemoveChild(Widget* child, bool clearFocus) {
         }
     }
     if (mFrame) {
-        if (clearFocus) {
-            result = ClearFocusIn();
-            if (result != RESULT_OK) {
-                return result;
-            }
+        // Without the flag the hover and key focus may still point into the
+        // leaving child, which its owner may delete next: they go with it.
+        result = clearFocus ? ClearFocusIn() : child->ClearFocusIn();
+        if (result != RESULT_OK) {
+            return result;
         }
         if (FrameManager* manager = mFrame->mManager) {
             // A child that leaves while holding the capture must not get the

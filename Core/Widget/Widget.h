@@ -33,6 +33,8 @@ public:
     ZMResultEnum RemoveChild(Widget* child) override { return RemoveChild(child, true); }
     // Detaches the child from the frame and the manager and unlinks its root
     // layer; 1 when it is not a child (after the focus and detach steps).
+    // clearFocus clears the hover and key focus anywhere below this widget;
+    // without it they are cleared only where they point into the child.
     virtual ZMResultEnum RemoveChild(Widget* child, bool clearFocus);
     // As the container's, but a child about to be destroyed first loses the
     // hover focus, the key focus and the mouse capture of anything in its

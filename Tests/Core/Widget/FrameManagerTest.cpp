@@ -397,3 +397,31 @@ TEST(FrameManager, DestroyAllFramesDetachesAndDeletesEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameManager, AChildRemovedWithoutFocusClearingStillTakesItsHoverAlong) {
+    Journal j;
+    FrameManager m;
+    RecordingFrame a("A", &j);
+    RectWidget stays("stays", &j, 30, 10, 10, 10);
+    a.AddChild(&stays, nullptr);
+    Detach detach{m};
+    auto* w = new RectWidget("w", &j, 10, 10, 10, 10);
+    a.AddChild(w, nullptr);
+    a.SetKeyFocus(w);
+    m.AddFrame(&a, false, false, false);
+    m.OnMouseMove(15, 15);
+    ASSERT_EQ(a.GetHoverWidget(), w);
+    j.clear();
+    ASSERT_EQ(a.RemoveChild(w, false), RESULT_OK);
+    EXPECT_EQ(a.GetHoverWidget(), nullptr);
+    EXPECT_EQ(a.GetKeyFocus(), nullptr);
+    m.QueueDelete(w);
+    ASSERT_EQ(m.Update(0.0f), RESULT_OK);
+    EXPECT_EQ(m.OnMouseMove(35, 15), RESULT_OK);  // no notice to the deleted widget
+    EXPECT_EQ(a.GetHoverWidget(), &stays);
+    a.RemoveChild(&stays, true);
+}
+
+}  // namespace
