@@ -84,7 +84,7 @@ ZMResultEnum GameApplication::Init() {
         dataFolder = args[1];
     }
     file::FileManager::GetInstance();
-    SetCurrentDirectoryW(dataFolder.c_str());
+    if (!SetCurrentDirectoryW(dataFolder.c_str())) ZM_LOG(u"Cannot enter the data folder '%s'\n", dataFolder);
 
     const base::WString userFolder = GetAppDataFolder() + mCompanyName + u"/" + mProductName + u"/";
     if (file::UserDataFileContainer* user = file::UserDataFileContainer::GetInstance()) user->SetRoot(userFolder);

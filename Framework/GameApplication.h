@@ -74,9 +74,11 @@ public:
     virtual ZMResultEnum PreInit() { return RESULT_OK; }
 
     // Deletes the deferred objects, the render target, the frames with the
-    // frame manager and the renderer, in the destructor's order; the window
-    // calls it before it is destroyed. Input is dropped and frames fail after it.
-    void ReleaseScene();
+    // frame manager and the renderer, in the destructor's order. The window
+    // calls it just before it is destroyed, because the device cannot outlive
+    // the window it draws into; a game releases its own textures, fonts and
+    // shaders first and then calls this. Input is dropped and frames fail after it.
+    virtual void ReleaseScene();
 
     // Fits the screen for the mode into p and makes it the current fitting.
     ZMResultEnum FitScreenMode(bool windowed, ScreenModeParam& p);

@@ -119,7 +119,7 @@ std::string Hex(std::uint32_t v) {
     return text;
 }
 
-class FrameworkAppDrive : public ::testing::TestWithParam<ScreenSize> {
+class FrameworkAppDriveBase : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/zm-framework-drive-XXXXXX";
@@ -127,7 +127,7 @@ protected:
         std::filesystem::create_directories(mTemp + "/home");
         WriteLayout(mTemp + "/data/layout/");
         std::ofstream(mTemp + "/lsan.supp") << "leak:libdbus-1.so\n";
-        StartServer(GetParam());
+        StartServer(mSize);
         ASSERT_FALSE(mDisplay.empty()) << "Xvfb did not start";
     }
     void TearDown() override {
@@ -237,16 +237,48 @@ protected:
         return text;
     }
 
+    void StartApp(std::vector<std::string> args) {
+        args.insert(args.begin(), ZM_FRAMEWORK_APP_PATH);
+        mApp = std::make_unique<Child>(args, Env(), mTemp + "/app.out", mTemp + "/app.err");
+    }
+
+    ScreenSize mSize{1024, 768};
     std::string mTemp;
     std::string mDisplay;
     pid_t mServer = -1;
     std::unique_ptr<Child> mApp;
 };
 
+class FrameworkAppDrive : public FrameworkAppDriveBase, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    void SetUp() override {
+        mSize = GetParam();
+        FrameworkAppDriveBase::SetUp();
+    }
+};
+
+// A failure of the first-screen step comes after the window runs: the loop
+// goes on with the window open and no screen, until the window is closed.
+TEST_F(FrameworkAppDriveBase, PackArgumentsReplaceTheFirstScreen) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--pack", "all"}, std::vector<std::string>{"--pack"},
+          std::vector<std::string>{"--pack", "a", "b"}}) {
+        SCOPED_TRACE(args.size());
+        StartApp(args);
+        ASSERT_TRUE(mApp->Started());
+        std::string window = Xdotool({"search", "--sync", "--name", "^Zm Framework Test$"});
+        ASSERT_FALSE(window.empty()) << Err();
+        ASSERT_TRUE(WaitForLine("drawn")) << Out() << Err();
+        EXPECT_EQ(Out().find("ready"), std::string::npos);
+        ASSERT_TRUE(SendDesktopClose(mDisplay, std::stoul(window)));
+        EXPECT_EQ(mApp->Wait(), 0) << Err();
+        mApp.reset();
+    }
+}
+
 TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {
-    const ScreenSize size = GetParam();
-    mApp = std::make_unique<Child>(std::vector<std::string>{ZM_FRAMEWORK_APP_PATH, "--data_path", mTemp + "/data"},
-                                   Env(), mTemp + "/app.out", mTemp + "/app.err");
+    const ScreenSize size = mSize;
+    StartApp({"--data_path", mTemp + "/data"});
     ASSERT_TRUE(mApp->Started());
     ASSERT_TRUE(WaitForLine("ready")) << Out() << Err();
     ASSERT_TRUE(WaitForLine("drawn")) << Out() << Err();
