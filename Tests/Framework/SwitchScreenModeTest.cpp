@@ -2,6 +2,7 @@
 // video driver unless a display was chosen), with the recording renderer.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Tests/Framework/GameFixture.h"
 
@@ -12,12 +13,12 @@ class SwitchTest : public GameTest {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        static std::string home = [] {
-            char pattern[] = "/tmp/zm-framework-XXXXXX";
-            return std::string(mkdtemp(pattern));
-        }();
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        char pattern[] = "/tmp/zm-framework-XXXXXX";
+        sHome = mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", sHome.c_str(), 1);
     }
+    static void TearDownTestSuite() { std::filesystem::remove_all(sHome); }
+    static inline std::string sHome;
 
     // Start-up on this monitor: fitting, window, target.
     void Start(const app::MonitorInfo& monitor, bool windowed) {
