@@ -10,6 +10,7 @@
 #include <mutex>
 #include <spirv_cross/spirv_glsl.hpp>
 
+#include "Platform/D3D9/IsolatedRun.h"
 #include "Platform/D3D9/ShaderSemantics.h"
 
 namespace d3d9gl {
@@ -237,15 +238,11 @@ bool RewriteVaryings(std::string& glsl, ShaderStage stage, const std::vector<Var
     glsl.insert(firstLine, std::string(kVaryingsTag) + list + "\n");
     return true;
 }
-}  // namespace
 
-bool CompileHlsl(const std::string& source, const std::vector<HlslDefine>& defines, const std::string& entry,
-                 ShaderStage stage, HlslProgram* program, std::string* messages) {
+// glslang's front end: HLSL text to SPIR-V, with the message text.
+bool HlslToSpirv(const std::string& source, const std::string& preamble, const std::string& entry,
+                 EShLanguage language, std::vector<uint32_t>* spirv, std::string* messages) {
     InitGlslangOnce();
-    const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
-    std::string preamble;
-    for (const HlslDefine& d : defines) preamble += "#define " + d.name + " " + d.value + "\n";
-
     glslang::TShader shader(language);
     const char* text = source.c_str();
     const int length = static_cast<int>(source.size());
@@ -273,10 +270,29 @@ bool CompileHlsl(const std::string& source, const std::vector<HlslDefine>& defin
         return false;
     }
     *messages = shader.getInfoLog();  // warnings
-    std::vector<uint32_t> spirv;
     glslang::SpvOptions options;
     options.disableOptimizer = true;
-    glslang::GlslangToSpv(*linked.getIntermediate(language), spirv, &options);
+    glslang::GlslangToSpv(*linked.getIntermediate(language), *spirv, &options);
+    return true;
+}
+
+}  // namespace
+
+bool CompileHlsl(const std::string& source, const std::vector<HlslDefine>& defines, const std::string& entry,
+                 ShaderStage stage, HlslProgram* program, std::string* messages) {
+    const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+    std::string preamble;
+    for (const HlslDefine& d : defines) preamble += "#define " + d.name + " " + d.value + "\n";
+
+    // Shader texts come from the data folder, and glslang crashes on some
+    // malformed ones: its front end runs in a child process of its own.
+    std::vector<uint32_t> spirv;
+    const bool parsed = RunIsolated(
+        [&](std::vector<uint32_t>* words, std::string* text) {
+            return HlslToSpirv(source, preamble, entry, language, words, text);
+        },
+        &spirv, messages);
+    if (!parsed) return false;
 
     // SPIRV-Cross reports failures by exception; none leaves this function.
     try {
