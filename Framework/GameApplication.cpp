@@ -1,5 +1,6 @@
 #include "Framework/GameApplication.h"
 
+#include "Core/Animation/DialogAnimEffectsData.h"
 #include "Core/App/Win32/WindowWin32.h"
 #include "Core/Base/Log.h"
 #include "Core/File/FileFunctions.h"
@@ -68,6 +69,7 @@ void GameApplication::ReleaseScene() {
         mFrameManager = nullptr;
     }
     mCurrentBoard = nullptr;
+    widget::DialogAnimEffectsData::SetRender(nullptr);
     delete mRender;
     mRender = nullptr;
 }
@@ -115,6 +117,8 @@ ZMResultEnum GameApplication::Init() {
     if (IsFinishing()) return RESULT_OK;  // a second instance: the running one was raised
     result = mRender->InitRender(mWindow, p.render);
     if (result != RESULT_OK) return result;
+    // Dialog animations load their mesh libraries' textures through it.
+    widget::DialogAnimEffectsData::SetRender(mRender);
     result = PrepareRenderTarget(p);
     if (result != RESULT_OK) return result;
     mScreenMode = p;

@@ -16,8 +16,10 @@
 namespace win32 {
 
 WindowSystem& System() {
-    static WindowSystem system;
-    return system;
+    // Never destroyed: windows still open at exit are destroyed by singleton
+    // teardown, which runs after function-local statics are gone.
+    static WindowSystem* system = new WindowSystem;
+    return *system;
 }
 
 WindowData* Find(HWND window) {
