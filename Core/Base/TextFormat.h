@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Core/Base/FormatSpec.h"
+#include "Core/Base/FormatDirective.h"
 
 namespace base {
 

@@ -2,7 +2,7 @@
 // A FormatSpec with default settings and an output string of its own, for
 // turning single numbers into text:
 //   base::ValueFormatter<char16_t> f; f.WriteInt(n); use f.GetText();
-#include "Core/Base/FormatSpec.h"
+#include "Core/Base/FormatDirective.h"
 
 namespace base {
 

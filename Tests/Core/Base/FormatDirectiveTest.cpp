@@ -1,4 +1,4 @@
-#include "Core/Base/FormatSpec.h"
+#include "Core/Base/FormatDirective.h"
 
 #include <cmath>
 #include <limits>

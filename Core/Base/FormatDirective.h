@@ -1,5 +1,5 @@
 #pragma once
-// The settings of one formatting directive and the writers that append one value,
+// base::FormatSpec: the settings of one formatting directive and the writers that append one value,
 // converted and padded, to the output string. Written once for both widths: the
 // wide instance serves the text formatter and the log, the narrow one numbered
 // attribute names and float attribute values.
