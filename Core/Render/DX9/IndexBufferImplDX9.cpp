@@ -2,16 +2,7 @@
 
 #include "Core/Render/DX9/RenderDX9.h"
 
-
 namespace render {
-
-IndexBufferImplDX9::IndexBufferImplDX9(RenderDX9* render) : IndexBufferImpl(render), mRenderDX9(render) {}
-
-IndexBufferImplDX9::~IndexBufferImplDX9() {
-    if (mBuffer) {
-        mBuffer->Release();
-    }
-}
 
 ZMResultEnum IndexBufferImplDX9::Create(std::uint32_t indexSize, std::uint32_t count, bool dynamic) {
     if (mBuffer || count == 0) {
@@ -25,64 +16,17 @@ ZMResultEnum IndexBufferImplDX9::Create(std::uint32_t indexSize, std::uint32_t c
 
 ZMResultEnum IndexBufferImplDX9::CreateDeviceBuffer() {
     IDirect3DDevice9* device = mRenderDX9->GetDevice();
-    const std::uint64_t bytes = static_cast<std::uint64_t>(mCapacity) * mElementSize;
-    if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) {
+    UINT length = 0;
+    if (!device || !DeviceLength(&length)) {
         return RESULT_FAIL;
     }
-    const UINT length = static_cast<UINT>(bytes);
-    const DWORD usage = mDynamic ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : D3DUSAGE_WRITEONLY;
-    const D3DPOOL pool = mDynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
-    if (FAILED(device->CreateIndexBuffer(length, usage, mElementSize == 4 ? D3DFMT_INDEX32 : D3DFMT_INDEX16, pool, &mBuffer, nullptr))) {
+    if (FAILED(device->CreateIndexBuffer(length, DeviceUsage(),
+                                         mElementSize == 4 ? D3DFMT_INDEX32 : D3DFMT_INDEX16, DevicePool(),
+                                         &mBuffer, nullptr))) {
         mBuffer = nullptr;
         return RESULT_FAIL;
     }
     return RESULT_OK;
 }
-
-ZMResultEnum IndexBufferImplDX9::Lock() {
-    if (!mBuffer || mLocked) {
-        return RESULT_FAIL;
-    }
-    void* data = nullptr;
-    if (FAILED(mBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD))) {
-        return RESULT_FAIL;
-    }
-    mLockedData = static_cast<std::uint8_t*>(data);
-    mLocked = 1;
-    mUsed = 0;
-    return RESULT_OK;
-}
-
-ZMResultEnum IndexBufferImplDX9::Unlock() {
-    if (!mBuffer || !mLocked) {
-        return RESULT_FAIL;
-    }
-    const HRESULT hr = mBuffer->Unlock();
-    mLocked = 0;
-    mUsed = 0;
-    mLockedData = nullptr;
-    return SUCCEEDED(hr) ? RESULT_OK : RESULT_FAIL;
-}
-
-ZMResultEnum IndexBufferImplDX9::OnLostDevice() {
-    if (mDynamic && mBuffer) {
-        mBuffer->Release();
-        mBuffer = nullptr;
-        // A lock does not survive its buffer.
-        mLocked = 0;
-        mUsed = 0;
-        mLockedData = nullptr;
-    }
-    return RESULT_OK;
-}
-
-ZMResultEnum IndexBufferImplDX9::OnResetDevice() {
-    if (!mDynamic || mBuffer) {
-        return RESULT_OK;
-    }
-    return CreateDeviceBuffer();
-}
-
-ZMResultEnum IndexBufferImplDX9::CheckLocked() { return mBuffer && mLocked ? RESULT_OK : RESULT_FAIL; }
 
 }  // namespace render
