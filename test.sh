@@ -45,6 +45,16 @@ run_ctest() { # dir
 
 mkdir -p build
 
+# One format for the whole tree, checked with the Debian version the dependency
+# script pins, so every machine agrees on what "formatted" means.
+echo "== Format (clang-format-14)"
+if git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format-14 --dry-run -Werror >build/format.log 2>&1; then
+  echo "format: ok"; passed=$((passed + 1))
+else
+  grep -E '^[^ ].*: (error|warning):' build/format.log | cut -d: -f1 | sort -u | sed 's/^/not formatted: /'
+  echo "test.sh: run clang-format-14 -i on the files above"; status=1; failed=$((failed + 1))
+fi
+
 echo "== Release build"
 if configure_and_build build/release -DCMAKE_BUILD_TYPE=Release; then
   run_ctest build/release || status=1

@@ -30,8 +30,8 @@ float LayoutScaleOfApplication() {
     return application ? application->GetLayoutScale() : 1.0f;
 }
 
-ZMResultEnum MakeImageLayer(const base::WString& name, file::ImageContainer* container, layer::ImageLayer** out,
-                            base::ImageInfo* info) {
+ZMResultEnum MakeImageLayer(const base::WString& name, file::ImageContainer* container,
+                            layer::ImageLayer** out, base::ImageInfo* info) {
     GameApplication* application = GameApplication::GetInstance();
     return application ? application->CreateImageLayer(name, container, out, info) : RESULT_FAIL;
 }
@@ -89,7 +89,8 @@ ZMResultEnum GameApplication::Init() {
     if (!SetCurrentDirectoryW(dataFolder.c_str())) ZM_LOG(u"Cannot enter the data folder '%s'\n", dataFolder);
 
     const base::WString userFolder = GetAppDataFolder() + mCompanyName + u"/" + mProductName + u"/";
-    if (file::UserDataFileContainer* user = file::UserDataFileContainer::GetInstance()) user->SetRoot(userFolder);
+    if (file::UserDataFileContainer* user = file::UserDataFileContainer::GetInstance())
+        user->SetRoot(userFolder);
     file::CreateFolders(userFolder);
     ZMResultEnum result = InitLogFile(userFolder);
     if (result != RESULT_OK) return result;

@@ -55,8 +55,8 @@ ZMResultEnum GameApplication::ComputeScreenMode(bool windowed, ScreenFit* fit) {
     ScreenModeParam& p = fit->param;
     math::Matrix4 ortho;
     if (!p.useRenderTarget) {
-        result = mRender->MakeOrtho(static_cast<float>(p.render.width), static_cast<float>(p.render.height), false,
-                                    &ortho);
+        result = mRender->MakeOrtho(static_cast<float>(p.render.width), static_cast<float>(p.render.height),
+                                    false, &ortho);
         if (result != RESULT_OK) return result;
         p.render.projection = Times(fit->viewMatrix, ortho);
     } else {

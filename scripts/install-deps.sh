@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev libdevil-dev libjpeg-dev libpng-dev zlib1g-dev libutfcpp-dev
   libsdl2-dev libsdl2-mixer-dev vorbis-tools

@@ -42,9 +42,13 @@ ZMResultEnum DialogAnimEffectsData::CreateEffect(Dialog* dialog, DialogEffects**
     return RESULT_OK;
 }
 
-ZMResultEnum DialogAnimEffectsData::LoadShowAnim(AnimRef* handle) const { return LoadAnim(mShowAnim, handle); }
+ZMResultEnum DialogAnimEffectsData::LoadShowAnim(AnimRef* handle) const {
+    return LoadAnim(mShowAnim, handle);
+}
 
-ZMResultEnum DialogAnimEffectsData::LoadHideAnim(AnimRef* handle) const { return LoadAnim(mHideAnim, handle); }
+ZMResultEnum DialogAnimEffectsData::LoadHideAnim(AnimRef* handle) const {
+    return LoadAnim(mHideAnim, handle);
+}
 
 ZMResultEnum DialogAnimEffectsData::LoadAnim(const base::WString& name, AnimRef* handle) {
     resource::ResourceManager* manager = resource::ResourceManager::GetInstance();

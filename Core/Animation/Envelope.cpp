@@ -17,7 +17,9 @@ constexpr int kMaxBisections = 64;
 
 // Keys at the same time (or a previous/next key at key1's time) would divide
 // by zero; such a ratio contributes nothing instead.
-float Ratio(float numerator, float denominator) { return denominator != 0.0f ? numerator / denominator : 0.0f; }
+float Ratio(float numerator, float denominator) {
+    return denominator != 0.0f ? numerator / denominator : 0.0f;
+}
 
 float OutTangent(const EnvelopeKey& key0, const EnvelopeKey& key1, const EnvelopeKey* previous) {
     const float d = key1.value - key0.value;
@@ -159,12 +161,12 @@ float Envelope::Evaluate(float t) const {
             case LINEAR: {
                 if (before) {
                     const EnvelopeKey& second = mKeys[1];
-                    return first.value +
-                           Ratio(OutTangent(first, second, nullptr), second.time - first.time) * (t - first.time);
+                    return first.value + Ratio(OutTangent(first, second, nullptr), second.time - first.time) *
+                                             (t - first.time);
                 }
                 const EnvelopeKey& beforeLast = mKeys[n - 2];
-                return last.value +
-                       Ratio(InTangent(beforeLast, last, nullptr), last.time - beforeLast.time) * (t - last.time);
+                return last.value + Ratio(InTangent(beforeLast, last, nullptr), last.time - beforeLast.time) *
+                                        (t - last.time);
             }
             default:
                 break;

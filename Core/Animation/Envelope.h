@@ -15,7 +15,14 @@ namespace animation {
 
 class Envelope {
 public:
-    enum Behaviour : std::uint32_t { RESET = 0, CONSTANT = 1, REPEAT = 2, OSCILLATE = 3, OFFSET_REPEAT = 4, LINEAR = 5 };
+    enum Behaviour : std::uint32_t {
+        RESET = 0,
+        CONSTANT = 1,
+        REPEAT = 2,
+        OSCILLATE = 3,
+        OFFSET_REPEAT = 4,
+        LINEAR = 5
+    };
 
     // Reads one envelope at the stream's position: key count, pre- and
     // post-behaviour, then 36 bytes per key. A count larger than the rest of

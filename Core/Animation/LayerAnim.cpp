@@ -22,7 +22,9 @@ struct ExactPoint : layer::Drawable {
     static void SetPosition(layer::Drawable* drawable, const math::Point3& p) {
         Set(drawable, &ExactPoint::mPosition, p);
     }
-    static void SetScale(layer::Drawable* drawable, const math::Point3& p) { Set(drawable, &ExactPoint::mScale, p); }
+    static void SetScale(layer::Drawable* drawable, const math::Point3& p) {
+        Set(drawable, &ExactPoint::mScale, p);
+    }
 };
 
 float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
@@ -35,9 +37,10 @@ ZMResultEnum LayerAnim::Apply(float time) {
     ExactPoint::SetPosition(mLayer, math::Point3{value(AnimTrack::POSITION_X), value(AnimTrack::POSITION_Y),
                                                  value(AnimTrack::POSITION_Z)});
     // SetRotation already compares exactly.
-    mLayer->SetRotation(math::Point3{value(AnimTrack::PITCH), value(AnimTrack::HEADING), value(AnimTrack::BANK)});
-    ExactPoint::SetScale(mLayer,
-                         math::Point3{value(AnimTrack::SCALE_X), value(AnimTrack::SCALE_Y), value(AnimTrack::SCALE_Z)});
+    mLayer->SetRotation(
+        math::Point3{value(AnimTrack::PITCH), value(AnimTrack::HEADING), value(AnimTrack::BANK)});
+    ExactPoint::SetScale(mLayer, math::Point3{value(AnimTrack::SCALE_X), value(AnimTrack::SCALE_Y),
+                                              value(AnimTrack::SCALE_Z)});
     mLayer->mAlpha = 1.0f - Clamp01(value(AnimTrack::DISSOLVE));
     if (const auto* colour = mTrack->GetColourEnvelopes()) {
         mLayer->mColor.r = Clamp01((*colour)[AnimTrack::RED].Evaluate(time));

@@ -31,7 +31,8 @@ void AppendIntegerPart(std::string& text, double r) {
         return;
     }
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), std::floor(r), std::chars_format::fixed, 0);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), std::floor(r), std::chars_format::fixed, 0);
     text.append(buffer, result.ptr);
 }
 
@@ -153,7 +154,8 @@ void FormatSpec<Char>::WriteNumber(std::uint32_t magnitude, bool isSigned, bool 
             if (alternate) text += upper ? "0X" : "0x";
             const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
             const auto end = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, 16).ptr;
-            for (char* c = buffer; c != end; ++c) text.push_back(digits[*c <= '9' ? *c - '0' : *c - 'a' + 10]);
+            for (char* c = buffer; c != end; ++c)
+                text.push_back(digits[*c <= '9' ? *c - '0' : *c - 'a' + 10]);
             break;
         }
         case RADIX_OCTAL:

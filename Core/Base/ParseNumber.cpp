@@ -9,9 +9,7 @@
 namespace base {
 namespace {
 
-bool IsCSpace(std::uint32_t c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool IsCSpace(std::uint32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The ASCII text after leading white space, up to the first non-ASCII unit
 // (which can never be part of a number), with the sign taken off.
@@ -117,20 +115,12 @@ float ParseFloatImpl(std::basic_string_view<Char> text) {
 
 }  // namespace
 
-std::int32_t ParseInt(std::string_view text) {
-    return ParseIntImpl(text);
-}
+std::int32_t ParseInt(std::string_view text) { return ParseIntImpl(text); }
 
-std::int32_t ParseInt(std::u16string_view text) {
-    return ParseIntImpl(text);
-}
+std::int32_t ParseInt(std::u16string_view text) { return ParseIntImpl(text); }
 
-float ParseFloat(std::string_view text) {
-    return ParseFloatImpl(text);
-}
+float ParseFloat(std::string_view text) { return ParseFloatImpl(text); }
 
-float ParseFloat(std::u16string_view text) {
-    return ParseFloatImpl(text);
-}
+float ParseFloat(std::u16string_view text) { return ParseFloatImpl(text); }
 
 }  // namespace base

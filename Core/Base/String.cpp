@@ -35,7 +35,8 @@ bool WideToUtf8(const WString& source, String& result) {
     const std::size_t size = source.size();
     for (std::size_t i = 0; i < size; ++i) {
         std::uint32_t cp = source[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < size && source[i + 1] >= 0xDC00 && source[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < size && source[i + 1] >= 0xDC00 &&
+            source[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (source[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -63,7 +64,8 @@ ZMResultEnum ToWide(StringEncoding encoding, const String& source, WString& resu
             for (char c : source) {
                 // Sign extension as the data's one-byte names always had it; the low
                 // byte is the original, so ToNarrow restores the bytes exactly.
-                result.push_back(static_cast<char16_t>(static_cast<std::int16_t>(static_cast<signed char>(c))));
+                result.push_back(
+                    static_cast<char16_t>(static_cast<std::int16_t>(static_cast<signed char>(c))));
             }
             return RESULT_OK;
         case ENCODING_UTF8:

@@ -18,12 +18,8 @@ void TrimImpl(S& text) {
 
 }  // namespace
 
-void Trim(std::string& text) {
-    TrimImpl(text);
-}
+void Trim(std::string& text) { TrimImpl(text); }
 
-void Trim(std::u16string& text) {
-    TrimImpl(text);
-}
+void Trim(std::u16string& text) { TrimImpl(text); }
 
 }  // namespace base

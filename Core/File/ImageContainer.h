@@ -45,8 +45,8 @@ public:
     // GetLayerCount is the list's length, so a loop over the count sees every entry.
     virtual base::ImageInfo* GetLayer(std::int32_t index) = 0;
     virtual std::int32_t GetLayerCount() = 0;
-    virtual ZMResultEnum ListFiles(const base::WString& prefix, bool recursive, std::vector<base::WString>* out,
-                                   bool relative) = 0;
+    virtual ZMResultEnum ListFiles(const base::WString& prefix, bool recursive,
+                                   std::vector<base::WString>* out, bool relative) = 0;
     virtual ZMResultEnum ListFolders(const base::WString& prefix, std::vector<base::WString>* out,
                                      bool relative) = 0;
     virtual bool HasLayer(const base::WString& name) = 0;

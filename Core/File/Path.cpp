@@ -7,13 +7,9 @@ namespace {
 
 constexpr auto npos = base::WString::npos;
 
-bool IsSeparator(char16_t c) {
-    return c == u'/' || c == u'\\';
-}
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-std::size_t LastSeparator(const base::WString& path) {
-    return path.find_last_of(u"/\\");
-}
+std::size_t LastSeparator(const base::WString& path) { return path.find_last_of(u"/\\"); }
 
 }  // namespace
 
@@ -74,8 +70,6 @@ base::WString NormalizeFolder(const base::WString& path) {
     return result;
 }
 
-base::WString AppendSlash(const base::WString& path) {
-    return path + u'/';
-}
+base::WString AppendSlash(const base::WString& path) { return path + u'/'; }
 
 }  // namespace file

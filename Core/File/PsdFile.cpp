@@ -57,7 +57,8 @@ void PsdFile::BuildLayers() {
         full += own;
         const base::WString name = base::ToWide(base::ENCODING_ANSI, full);
         auto found = mLayers.find(name);
-        if (found == mLayers.end()) found = mLayers.emplace(name, PsdFileLayer(&record, name, i, scale)).first;
+        if (found == mLayers.end())
+            found = mLayers.emplace(name, PsdFileLayer(&record, name, i, scale)).first;
         mList.push_back(&found->second);
     }
 }
@@ -106,9 +107,13 @@ base::ImageInfo* PsdFile::GetLayer(std::int32_t index) {
 // GetLayer indexes a list that repeats them would hide the last entries.
 std::int32_t PsdFile::GetLayerCount() { return static_cast<std::int32_t>(mList.size()); }
 
-ZMResultEnum PsdFile::ListFiles(const base::WString&, bool, std::vector<base::WString>*, bool) { return RESULT_OK; }
+ZMResultEnum PsdFile::ListFiles(const base::WString&, bool, std::vector<base::WString>*, bool) {
+    return RESULT_OK;
+}
 
-ZMResultEnum PsdFile::ListFolders(const base::WString&, std::vector<base::WString>*, bool) { return RESULT_OK; }
+ZMResultEnum PsdFile::ListFolders(const base::WString&, std::vector<base::WString>*, bool) {
+    return RESULT_OK;
+}
 
 bool PsdFile::HasLayer(const base::WString&) { return false; }
 

@@ -44,7 +44,8 @@ public:
     std::int32_t GetLayerCount() override;
     ZMResultEnum ListFiles(const base::WString& prefix, bool recursive, std::vector<base::WString>* out,
                            bool relative) override;
-    ZMResultEnum ListFolders(const base::WString& prefix, std::vector<base::WString>* out, bool relative) override;
+    ZMResultEnum ListFolders(const base::WString& prefix, std::vector<base::WString>* out,
+                             bool relative) override;
     bool HasLayer(const base::WString& name) override;
     bool HasFile(const base::WString& name) override;
     bool HasFolder(const base::WString& prefix) override;

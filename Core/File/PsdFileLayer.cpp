@@ -4,7 +4,9 @@ namespace file {
 
 namespace {
 
-bool Holds(const base::WString& name, const char16_t* marker) { return name.find(marker) != base::WString::npos; }
+bool Holds(const base::WString& name, const char16_t* marker) {
+    return name.find(marker) != base::WString::npos;
+}
 
 }  // namespace
 

@@ -106,8 +106,9 @@ void PsdFolder::ReadLayers(const char* text, std::size_t size) {
         const std::int32_t index = IntAttribute(e, "ind", 0);
         auto found = mLayers.find(name);
         if (found == mLayers.end()) {
-            found = mLayers.emplace(name, base::ImageInfo(name, x, y, width, height, opacity, index, true, false,
-                                                          scale))
+            found = mLayers
+                        .emplace(name, base::ImageInfo(name, x, y, width, height, opacity, index, true, false,
+                                                       scale))
                         .first;
         }
         if (const char* atlas = e->Attribute("atlas")) {
@@ -163,8 +164,8 @@ base::ImageInfo* PsdFolder::GetLayer(std::int32_t index) {
 
 std::int32_t PsdFolder::GetLayerCount() { return static_cast<std::int32_t>(mList.size()); }
 
-ZMResultEnum PsdFolder::ListFiles(const base::WString& prefix, bool recursive, std::vector<base::WString>* out,
-                                  bool relative) {
+ZMResultEnum PsdFolder::ListFiles(const base::WString& prefix, bool recursive,
+                                  std::vector<base::WString>* out, bool relative) {
     if (out == nullptr) return RESULT_OK;
     const base::WString p = Prefix(prefix);
     for (const base::ImageInfo* layer : mList) {

@@ -45,7 +45,8 @@ public:
                            bool relative) override;
     // The distinct first sub-folders below the prefix, in name order, as bare
     // names (also with relative set).
-    ZMResultEnum ListFolders(const base::WString& prefix, std::vector<base::WString>* out, bool relative) override;
+    ZMResultEnum ListFolders(const base::WString& prefix, std::vector<base::WString>* out,
+                             bool relative) override;
     bool HasLayer(const base::WString& name) override;
     // An image file of that name exists in the folder under one of the extensions.
     bool HasFile(const base::WString& name) override;

@@ -25,7 +25,9 @@ bool Fits(base::Stream* stream, std::uint32_t count, std::uint32_t size) {
 
 }  // namespace
 
-ZMResultEnum MeshLibrary::Release() { return resource::ResourceManager::GetInstance()->Release<MeshLibrary>(this); }
+ZMResultEnum MeshLibrary::Release() {
+    return resource::ResourceManager::GetInstance()->Release<MeshLibrary>(this);
+}
 
 void MeshLibrary::Clear() {
     mMeshes.clear();
@@ -66,13 +68,15 @@ ZMResultEnum MeshLibrary::Read(base::Stream* stream) {
     if (!ReadU32(stream, &count) || !Fits(stream, count, kMinFileMeshSize)) return RESULT_FAIL;
     mMeshes.resize(count);
     for (Mesh& mesh : mMeshes) {
-        const ZMResultEnum result = mesh.Read(stream, mIndices.get(), mIndexCount, mVertices.get(), mVertexCount);
+        const ZMResultEnum result =
+            mesh.Read(stream, mIndices.get(), mIndexCount, mVertices.get(), mVertexCount);
         if (result != RESULT_OK) return result;
         mTextures.emplace(mesh.GetTexture(), nullptr);
     }
 
     std::uint32_t trailer = 0;
-    if (!ReadU32(stream, &trailer) || (trailer != kTrailer2012 && trailer != kTrailer2011)) return RESULT_FAIL;
+    if (!ReadU32(stream, &trailer) || (trailer != kTrailer2012 && trailer != kTrailer2011))
+        return RESULT_FAIL;
     return RESULT_OK;
 }
 

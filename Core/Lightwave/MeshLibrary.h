@@ -54,7 +54,9 @@ public:
     const std::uint32_t* GetIndices() const { return mIndices.get(); }
     std::uint32_t GetVertexCount() const { return mVertexCount; }
     const render::SVertex2D* GetVertices() const { return mVertices.get(); }
-    const std::map<base::WString, std::unique_ptr<render::ImageHandle>>& GetTextures() const { return mTextures; }
+    const std::map<base::WString, std::unique_ptr<render::ImageHandle>>& GetTextures() const {
+        return mTextures;
+    }
 
 private:
     void Clear();

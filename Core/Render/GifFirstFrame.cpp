@@ -105,7 +105,8 @@ bool ExtractGifFirstFrame(const std::uint8_t* data, std::uint32_t size, std::vec
         const std::uint32_t left = U16(data + at), top = U16(data + at + 2);
         const std::uint32_t width = U16(data + at + 4), height = U16(data + at + 6);
         const std::uint8_t flags = data[at + 8];
-        if (width == 0 || height == 0 || left + width > screenWidth || top + height > screenHeight) return false;
+        if (width == 0 || height == 0 || left + width > screenWidth || top + height > screenHeight)
+            return false;
         std::uint32_t codesAt = at + 9;
         if (flags & 0x80) codesAt += 3u << ((flags & 7) + 1);
         if (codesAt >= size) return false;

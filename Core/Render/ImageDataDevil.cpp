@@ -37,12 +37,12 @@ bool TakeErrors() {
     return any;
 }
 
-
 // DevIL converts colour-indexed pixels without checking the indices against
 // the palette the file gave, and so reads past it: every index must name an entry.
 bool PaletteIndicesFit() {
     if (ilGetInteger(IL_IMAGE_FORMAT) != IL_COLOUR_INDEX) return true;
-    if (ilGetInteger(IL_PALETTE_TYPE) == IL_PAL_NONE || ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL) != 1) return false;
+    if (ilGetInteger(IL_PALETTE_TYPE) == IL_PAL_NONE || ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL) != 1)
+        return false;
     const ILint colours = ilGetInteger(IL_PALETTE_NUM_COLS);
     const ILint size = ilGetInteger(IL_IMAGE_SIZE_OF_DATA);
     const ILubyte* data = ilGetData();

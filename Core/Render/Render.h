@@ -148,7 +148,8 @@ public:
 
     // A texture made a render target of that size, wrapped in a new target with
     // its own projection when `ortho`. On failure the texture is deleted.
-    ZMResultEnum CreateRenderTarget(std::uint32_t width, std::uint32_t height, RenderTarget** out, bool ortho);
+    ZMResultEnum CreateRenderTarget(std::uint32_t width, std::uint32_t height, RenderTarget** out,
+                                    bool ortho);
 
     // A new handle on the cached texture resource of the image `name` (a path, or
     // with a container the name of one of its layers), loaded first when it is

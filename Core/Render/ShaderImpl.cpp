@@ -47,7 +47,8 @@ ZMResultEnum AddWrapped(ShaderImpl* shader, Backend* backend, Wrapper** out) {
 
 }  // namespace
 
-ZMResultEnum ShaderImpl::BindMatrixVariable(const std::string& name, ShaderScalarPointer<math::Matrix4, 1>** out) {
+ZMResultEnum ShaderImpl::BindMatrixVariable(const std::string& name,
+                                            ShaderScalarPointer<math::Matrix4, 1>** out) {
     return AddWrapped(this, GetScalarVariable(name, STAGE_VERTEX), out);
 }
 

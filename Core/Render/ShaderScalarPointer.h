@@ -12,7 +12,8 @@ namespace render {
 template <class T, int N>
 class ShaderScalarPointer : public ShaderVariable {
 public:
-    ShaderScalarPointer(ShaderImpl* owner, ShaderScalarVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
+    ShaderScalarPointer(ShaderImpl* owner, ShaderScalarVariableImpl* impl)
+        : ShaderVariable(owner), mImpl(impl) {}
     ~ShaderScalarPointer() override { delete mImpl; }
 
     // Marks the variable and its owner changed only when the address changes.

@@ -13,7 +13,8 @@ namespace render {
 template <class T, int N>
 class ShaderScalarVariable : public ShaderVariable {
 public:
-    ShaderScalarVariable(ShaderImpl* owner, ShaderScalarVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
+    ShaderScalarVariable(ShaderImpl* owner, ShaderScalarVariableImpl* impl)
+        : ShaderVariable(owner), mImpl(impl) {}
     ~ShaderScalarVariable() override { delete mImpl; }
 
     // Marks the variable and its owner changed when the value differs.

@@ -13,7 +13,8 @@ class Texture;
 template <int N>
 class ShaderTextureVariable : public ShaderVariable {
 public:
-    ShaderTextureVariable(ShaderImpl* owner, ShaderTextureVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
+    ShaderTextureVariable(ShaderImpl* owner, ShaderTextureVariableImpl* impl)
+        : ShaderVariable(owner), mImpl(impl) {}
     ~ShaderTextureVariable() override { delete mImpl; }
 
     // Marks the variable and its owner changed only when the texture changes.

@@ -43,7 +43,9 @@ ResourceTexture::~ResourceTexture() {
     mAtlasParent.Reset();
 }
 
-ZMResultEnum ResourceTexture::Release() { return ResourceManager::GetInstance()->Release<ResourceTexture>(this); }
+ZMResultEnum ResourceTexture::Release() {
+    return ResourceManager::GetInstance()->Release<ResourceTexture>(this);
+}
 
 ZMResultEnum ResourceTexture::DoLoad() {
     // A layer list can name a layer as its own atlas (or make two layers each
@@ -60,7 +62,8 @@ ZMResultEnum ResourceTexture::DoLoad() {
             result = atlas ? LoadAtlasParent() : Decode(*layer, index, true);
         }
     } else if (file::FileManager* manager = file::FileManager::GetInstance()) {
-        std::unique_ptr<file::FileInfo> plain(manager->GetFileInfo(GetName(), file::kImageExtensions, 6, &index));
+        std::unique_ptr<file::FileInfo> plain(
+            manager->GetFileInfo(GetName(), file::kImageExtensions, 6, &index));
         if (plain != nullptr) result = Decode(*plain, index, false);
     }
     mLoading = false;
@@ -91,9 +94,9 @@ ZMResultEnum ResourceTexture::Decode(const file::FileInfo& found, std::uint32_t 
     if (found.GetOwner() == nullptr || mRender == nullptr) return RESULT_FAIL;
     std::unique_ptr<base::Stream> stream(found.GetOwner()->OpenStream(found.GetPath()));
     if (stream == nullptr) return RESULT_FAIL;
-    const base::WString extension =
-        extensionIndex != 0 && extensionIndex < 6 ? base::WString(file::kImageExtensions[extensionIndex])
-                                                  : OwnExtension(found.GetPath());
+    const base::WString extension = extensionIndex != 0 && extensionIndex < 6
+                                        ? base::WString(file::kImageExtensions[extensionIndex])
+                                        : OwnExtension(found.GetPath());
     render::ImageLoader* loader = render::ImageLoader::GetInstance();
     if (loader == nullptr) return RESULT_FAIL;
     const base::ImageInfo decodeInfo = AtPixelSize(*this);

@@ -34,8 +34,8 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 bool ReadAll(int fd, std::string* out, std::chrono::steady_clock::time_point deadline) {
     char buffer[65536];
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -80,7 +80,8 @@ bool RunIsolated(const IsolatedWork& work, std::vector<std::uint32_t>* words, st
         if (text.size() > kMaxMessage) text.resize(kMaxMessage);
         const std::uint32_t header[3] = {ok, static_cast<std::uint32_t>(text.size()),
                                          static_cast<std::uint32_t>(out.size())};
-        const bool sent = WriteAll(fds[1], header, sizeof header) && WriteAll(fds[1], text.data(), text.size()) &&
+        const bool sent = WriteAll(fds[1], header, sizeof header) &&
+                          WriteAll(fds[1], text.data(), text.size()) &&
                           WriteAll(fds[1], out.data(), out.size() * 4);
         ::_exit(sent ? 0 : 1);
     }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Core/Base/ParseNumber.h"
-#include "Source/TD/ProgressHost.h"
 #include "Source/TD/Profiles.h"
+#include "Source/TD/ProgressHost.h"
 #include "Source/TD/TDConfig.h"
 
 namespace {
@@ -80,7 +80,8 @@ tinyxml2::XMLElement* ProfileProgress::findOrCreateLevel(int episode, int level,
     tinyxml2::XMLElement* levels = childOrCreate("levels", true);
     if (levels == nullptr) return nullptr;
     for (tinyxml2::XMLElement* e = levels->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-        if (IntAttr(e, "n") == level && IntAttr(e, "episode") == episode && ModeMatches(IntAttr(e, "mode"), mode)) {
+        if (IntAttr(e, "n") == level && IntAttr(e, "episode") == episode &&
+            ModeMatches(IntAttr(e, "mode"), mode)) {
             return e;
         }
     }
@@ -164,7 +165,8 @@ int ProfileProgress::getStars(int episode) {
     const tinyxml2::XMLElement* levels = child("levels");
     if (levels == nullptr) return 0;
     int sum = 0;
-    for (const tinyxml2::XMLElement* e = levels->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* e = levels->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement()) {
         if (episode == -1 || IntAttr(e, "episode") == episode) sum = SaturatingAdd(sum, IntAttr(e, "stars"));
     }
     return sum;

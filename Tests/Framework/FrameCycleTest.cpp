@@ -239,8 +239,8 @@ namespace {
 
 // "--data_path" takes exactly one folder; start-up stops before creating anything.
 TEST_F(GameTest, DataPathWithAnotherArgumentCountFailsStartUp) {
-    for (const std::vector<base::WString>& args :
-         {std::vector<base::WString>{u"--data_path"}, std::vector<base::WString>{u"--data_path", u"a", u"b"}}) {
+    for (const std::vector<base::WString>& args : {std::vector<base::WString>{u"--data_path"},
+                                                   std::vector<base::WString>{u"--data_path", u"a", u"b"}}) {
         game.SetArguments(args);
         EXPECT_EQ(game.Init(), RESULT_FAIL);
         EXPECT_EQ(game.GetWindow(), nullptr);

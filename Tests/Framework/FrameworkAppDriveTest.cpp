@@ -141,7 +141,8 @@ protected:
 
     static void Put(const std::string& path, const fixture::Bytes& bytes) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     static fixture::Bytes Solid(int w, int h, std::uint32_t rgb) {
         return fixture::MakePng(w, h, std::vector<std::uint32_t>(std::size_t(w) * h, 0xFF000000u | rgb));
@@ -150,11 +151,12 @@ protected:
         Put(folder + "background.png", Solid(1024, 768, kBackground));
         Put(folder + "play.png", Solid(200, 80, kPlay));
         Put(folder + "quit.png", Solid(200, 80, kQuit));
-        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Layers>\n"
-                          "  <Layer name=\"background\" x=\"0\" y=\"0\" width=\"1024\" height=\"768\"/>\n"
-                          "  <Layer name=\"play\" x=\"412\" y=\"300\" width=\"200\" height=\"80\"/>\n"
-                          "  <Layer name=\"quit\" x=\"412\" y=\"450\" width=\"200\" height=\"80\"/>\n"
-                          "</Layers>\n";
+        std::string xml =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Layers>\n"
+            "  <Layer name=\"background\" x=\"0\" y=\"0\" width=\"1024\" height=\"768\"/>\n"
+            "  <Layer name=\"play\" x=\"412\" y=\"300\" width=\"200\" height=\"80\"/>\n"
+            "  <Layer name=\"quit\" x=\"412\" y=\"450\" width=\"200\" height=\"80\"/>\n"
+            "</Layers>\n";
         Put(folder + "layers.xml", fixture::Bytes(xml.begin(), xml.end()));
         // "H" and "I" are white blocks of 20 x 30 advancing 24.
         const std::string font =
@@ -182,8 +184,8 @@ protected:
         if (pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
         std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height) + "x24";
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                              "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              screen.c_str(), "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -204,10 +206,12 @@ protected:
     }
 
     std::vector<std::string> Env() const {
-        std::vector<std::string> env{"DISPLAY=" + mDisplay, "HOME=" + mTemp + "/home",
+        std::vector<std::string> env{"DISPLAY=" + mDisplay,
+                                     "HOME=" + mTemp + "/home",
                                      "XDG_DATA_HOME=" + mTemp + "/home/share",
                                      "PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"),
-                                     "SDL_VIDEODRIVER=x11", "ZM_FULLSCREEN=1"};
+                                     "SDL_VIDEODRIVER=x11",
+                                     "ZM_FULLSCREEN=1"};
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
         // The desktop bus library keeps a buffer to the end in sanitizer builds.
@@ -378,9 +382,11 @@ TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FrameworkAppDrive,
-                         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1920, 1080}, ScreenSize{1280, 1024}),
+                         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1920, 1080},
+                                           ScreenSize{1280, 1024}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

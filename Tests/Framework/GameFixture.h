@@ -49,7 +49,8 @@ public:
         return failPrepare ? RESULT_FAIL : RESULT_OK;
     }
     ZMResultEnum SwitchScreenMode(const render::RenderInitParam& param) override {
-        events->push_back("render switch " + std::to_string(param.width) + "x" + std::to_string(param.height));
+        events->push_back("render switch " + std::to_string(param.width) + "x" +
+                          std::to_string(param.height));
         switched = param;
         return failSwitch ? RESULT_FAIL : RESULT_OK;
     }

@@ -35,6 +35,7 @@ struct FitCase {
     float drawScaleX, drawScaleY;
 };
 
+// clang-format off
 const FitCase kCases[] = {
     {"1024x768 windowed on a full-HD monitor", 1024, true, Monitor(1920, 1080), true, false, 448, 156, 1024, 768,
      {0, 0, 1024, 768}, false, false, {}, {}, false, 0, 0, 1, 1},
@@ -60,6 +61,7 @@ const FitCase kCases[] = {
      false, true, 0, 0, 1024, 600, {0, 0, 1024, 768}, true, true, {-143.36f, 0, 143.36f, 768},
      {1024, 0, 143.36f, 768}, false, 0, 0, 1, 1},
 };
+// clang-format on
 
 void ExpectRect(const math::Rect& actual, const math::Rect& expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
@@ -131,7 +133,8 @@ TEST(ScreenFitTest, TableOfScreens) {
         EXPECT_NEAR(b.y, fit.view.y + fit.view.height, 1e-2);
         // A click on a bar is outside the view.
         if (c.bars) {
-            math::Point2 onBar = framework::ClientToGame(fit, c.sideBars ? math::Point2{1, sh / 2} : math::Point2{sw / 2, 1});
+            math::Point2 onBar =
+                framework::ClientToGame(fit, c.sideBars ? math::Point2{1, sh / 2} : math::Point2{sw / 2, 1});
             if (c.sideBars)
                 EXPECT_LT(onBar.x, fit.view.x);
             else

@@ -26,7 +26,8 @@ protected:
         auto* window = new framework::GameWindow(game.GetInput());
         game.SetWindow(window);
         static int count = 0;
-        const base::WString caption = u"Framework switch " + base::ToWide(base::ENCODING_UTF8, std::to_string(++count));
+        const base::WString caption =
+            u"Framework switch " + base::ToWide(base::ENCODING_UTF8, std::to_string(++count));
         const framework::ScreenModeParam& p = fit();
         ASSERT_EQ(window->Create({p.windowX, p.windowY}, {p.windowWidth, p.windowHeight},
                                  {static_cast<int>(p.render.width), static_cast<int>(p.render.height)},

@@ -38,7 +38,8 @@ std::filesystem::path Folder() {
         std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
         auto d = base / ("fuzz-profiles-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
-        file::UserDataFileContainer::GetInstance()->SetRoot(base::ToWide(base::ENCODING_UTF8, d.string() + "/"));
+        file::UserDataFileContainer::GetInstance()->SetRoot(
+            base::ToWide(base::ENCODING_UTF8, d.string() + "/"));
         file::Profiles::GetInstance()->SetSaveAtExit(false);
         return d;
     }();

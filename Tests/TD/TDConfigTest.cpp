@@ -14,13 +14,16 @@ TEST(TDConfig, BooleanValuesAsTheFileWritesThem) {
         bool expected;
     };
     const Case cases[] = {
+        // clang-format off
         {"1", true},      {"7", true},      {"true", true},  {"0", false}, {"false", false},
         {"yes", false},   {"TRUE", false},  {"", false},     {"-3", true}, {"00", false},
         {" 2", true},     {"7px", true},
+        // clang-format on
     };
     for (const Case& c : cases) {
         TDConfig config;
-        config.loadFromText(Config(std::string("<feature name=\"spell_reload\" is_active=\"") + c.value + "\"/>"));
+        config.loadFromText(
+            Config(std::string("<feature name=\"spell_reload\" is_active=\"") + c.value + "\"/>"));
         EXPECT_EQ(config.getBool("spell_reload", "is_active"), c.expected) << "value '" << c.value << "'";
     }
 }
@@ -40,8 +43,9 @@ TEST(TDConfig, LookupsOfMissingThingsAnswerEmpty) {
 
 TEST(TDConfig, TheFirstOfTwoSameNamedFeaturesCounts) {
     TDConfig config;
-    config.loadFromText(Config(
-        "<feature name=\"wide_screen_mode\" is_active=\"0\"/><feature name=\"wide_screen_mode\" is_active=\"1\"/>"));
+    config.loadFromText(
+        Config("<feature name=\"wide_screen_mode\" is_active=\"0\"/><feature name=\"wide_screen_mode\" "
+               "is_active=\"1\"/>"));
     TDFeatureFlags flags;
     config.readStartupFeatures(flags);
     EXPECT_FALSE(flags.wideScreenMode);
@@ -54,13 +58,15 @@ TEST(TDConfig, EffectImmunityDefaults) {
         float delay;
     };
     const Case cases[] = {
-        {"", true, 2.0f},                                     // no file at all
-        {"<config/>", true, 2.0f},                            // no features element
-        {"not xml <", true, 2.0f},                            // unparsable
-        {"<config><features/></config>", true, 2.0f},         // feature absent
-        {"<config><features><feature name=\"effect_immunity\" is_active=\"1\"/></features></config>", true, 0.0f},
+        {"", true, 2.0f},                              // no file at all
+        {"<config/>", true, 2.0f},                     // no features element
+        {"not xml <", true, 2.0f},                     // unparsable
+        {"<config><features/></config>", true, 2.0f},  // feature absent
+        {"<config><features><feature name=\"effect_immunity\" is_active=\"1\"/></features></config>", true,
+         0.0f},
         {"<config><features><feature name=\"effect_immunity\"/></features></config>", false, 0.0f},
-        {"<config><features><feature name=\"effect_immunity\" is_active=\"1\" delay=\"0.75\"/></features></config>",
+        {"<config><features><feature name=\"effect_immunity\" is_active=\"1\" "
+         "delay=\"0.75\"/></features></config>",
          true, 0.75f},
     };
     for (const Case& c : cases) {
@@ -77,10 +83,10 @@ TEST(TDConfig, EffectImmunityDefaults) {
 
 TEST(TDConfig, StartupSwitchesReadTheirOwnAttributes) {
     TDConfig config;
-    config.loadFromText(Config(
-        "<feature name=\"publisher_url\" is_active=\"1\" open_on_close=\"1\"/>"
-        "<feature name=\"reset_upgrades\" is_active=\"1\" is_free=\"true\"/>"
-        "<feature name=\"edition_hd\" is_active=\"1\"/>"));
+    config.loadFromText(
+        Config("<feature name=\"publisher_url\" is_active=\"1\" open_on_close=\"1\"/>"
+               "<feature name=\"reset_upgrades\" is_active=\"1\" is_free=\"true\"/>"
+               "<feature name=\"edition_hd\" is_active=\"1\"/>"));
     TDFeatureFlags flags;
     config.readStartupFeatures(flags);
     EXPECT_TRUE(flags.publisherUrl);

@@ -1,5 +1,6 @@
 #include "Core/Render/DX9/RenderDX9.h"
 
+#include <SDL2/SDL.h>
 #include "Core/App/Application.h"
 #include "Core/App/Win32/Window.h"
 #include "Core/Base/Log.h"
@@ -10,7 +11,6 @@
 #include "Core/Render/GraphicsShaders.h"
 #include "Core/Render/ShaderAccess.h"
 #include "Core/Render/Shaders/DX9/BuiltInShaderTexts.h"
-#include <SDL2/SDL.h>
 
 #include "Platform/D3D9/D3D9Window.h"
 #include "Platform/Win32/Timing.h"
@@ -51,7 +51,8 @@ RenderDX9::~RenderDX9() {
     if (mVideoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    if (mInstalledShaderAccess && --gRendersWithShaders == 0 && GraphicsShaders::Get() == ShaderAccess::Instance()) {
+    if (mInstalledShaderAccess && --gRendersWithShaders == 0 &&
+        GraphicsShaders::Get() == ShaderAccess::Instance()) {
         GraphicsShaders::Set(nullptr);
     }
 }
@@ -100,9 +101,11 @@ ZMResultEnum RenderDX9::InitRender(app::Window* window, const RenderInitParam& p
     }
     const DWORD threading = mMultithreaded ? D3DCREATE_MULTITHREADED : 0;
     if (FAILED(mD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, mHwnd,
-                                  D3DCREATE_HARDWARE_VERTEXPROCESSING | threading, &mPresentParams, &mDevice)) &&
+                                  D3DCREATE_HARDWARE_VERTEXPROCESSING | threading, &mPresentParams,
+                                  &mDevice)) &&
         FAILED(mD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, mHwnd,
-                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING | threading, &mPresentParams, &mDevice))) {
+                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING | threading, &mPresentParams,
+                                  &mDevice))) {
         mDevice = nullptr;
         return RESULT_FAIL;
     }
@@ -134,8 +137,9 @@ ZMResultEnum RenderDX9::InitRender(app::Window* window, const RenderInitParam& p
         return RESULT_FAIL;
     }
     auto hasFormat = [this](D3DFORMAT format) -> std::uint8_t {
-        return SUCCEEDED(mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, mPresentParams.BackBufferFormat,
-                                                 0, D3DRTYPE_TEXTURE, format));
+        return SUCCEEDED(mD3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
+                                                 mPresentParams.BackBufferFormat, 0, D3DRTYPE_TEXTURE,
+                                                 format));
     };
     mCaps.dxt1 = hasFormat(D3DFMT_DXT1);
     mCaps.dxt2 = hasFormat(D3DFMT_DXT2);
@@ -177,22 +181,21 @@ ZMResultEnum RenderDX9::InitRender(app::Window* window, const RenderInitParam& p
 }
 
 ZMResultEnum RenderDX9::SetDefaultStates() {
-    const bool ok =
-        SUCCEEDED(mDevice->SetSamplerState(0, D3DSAMP_MINFILTER,
-                                           mCaps.anisotropicMin ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR)) &&
-        SUCCEEDED(mDevice->SetSamplerState(0, D3DSAMP_MAGFILTER,
-                                           mCaps.anisotropicMag ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR)) &&
-        SUCCEEDED(mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR)) &&
-        SUCCEEDED(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP)) &&
-        SUCCEEDED(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP)) &&
-        SUCCEEDED(mDevice->SetRenderState(D3DRS_COLORVERTEX, FALSE)) &&
-        SUCCEEDED(mDevice->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1)) &&
-        SUCCEEDED(mDevice->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2)) &&
-        SUCCEEDED(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW)) &&
-        SUCCEEDED(mDevice->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE)) &&
-        SUCCEEDED(mDevice->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE)) &&
-        SUCCEEDED(mDevice->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE)) &&
-        SUCCEEDED(mDevice->SetRenderState(D3DRS_ZENABLE, FALSE));
+    const bool ok = SUCCEEDED(mDevice->SetSamplerState(
+                        0, D3DSAMP_MINFILTER, mCaps.anisotropicMin ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR)) &&
+                    SUCCEEDED(mDevice->SetSamplerState(
+                        0, D3DSAMP_MAGFILTER, mCaps.anisotropicMag ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR)) &&
+                    SUCCEEDED(mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR)) &&
+                    SUCCEEDED(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP)) &&
+                    SUCCEEDED(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP)) &&
+                    SUCCEEDED(mDevice->SetRenderState(D3DRS_COLORVERTEX, FALSE)) &&
+                    SUCCEEDED(mDevice->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1)) &&
+                    SUCCEEDED(mDevice->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2)) &&
+                    SUCCEEDED(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW)) &&
+                    SUCCEEDED(mDevice->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE)) &&
+                    SUCCEEDED(mDevice->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE)) &&
+                    SUCCEEDED(mDevice->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE)) &&
+                    SUCCEEDED(mDevice->SetRenderState(D3DRS_ZENABLE, FALSE));
     return ok ? RESULT_OK : RESULT_FAIL;
 }
 
@@ -336,7 +339,8 @@ ZMResultEnum RenderDX9::CreateTexture(Texture** out) {
     return RESULT_OK;
 }
 
-ZMResultEnum RenderDX9::CreateShaderFromTexts(const char* vertexText, const char* pixelText, ShaderImpl** out) {
+ZMResultEnum RenderDX9::CreateShaderFromTexts(const char* vertexText, const char* pixelText,
+                                              ShaderImpl** out) {
     auto* shader = new ShaderImplDX9(this);
     const ZMResultEnum result = shader->Compile(vertexText, pixelText);
     if (result != RESULT_OK) {
@@ -357,13 +361,13 @@ ZMResultEnum RenderDX9::CreateShaderGeom(ShaderImpl** out) {
 }
 
 ZMResultEnum RenderDX9::CreateShaderTexturedMult(ShaderImpl** out) {
-    return CreateShaderFromTexts(shaders::kVertexShaderTexturedMultText, shaders::kPixelShaderTexturedMultText,
-                                 out);
+    return CreateShaderFromTexts(shaders::kVertexShaderTexturedMultText,
+                                 shaders::kPixelShaderTexturedMultText, out);
 }
 
 ZMResultEnum RenderDX9::CreateShaderTexturedTint(ShaderImpl** out) {
-    return CreateShaderFromTexts(shaders::kVertexShaderTexturedTintText, shaders::kPixelShaderTexturedTintText,
-                                 out);
+    return CreateShaderFromTexts(shaders::kVertexShaderTexturedTintText,
+                                 shaders::kPixelShaderTexturedTintText, out);
 }
 
 ZMResultEnum RenderDX9::CreateVertexBuffer(const VertexFormat* format, std::uint32_t count, bool dynamic,

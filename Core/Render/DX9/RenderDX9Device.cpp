@@ -106,7 +106,9 @@ ZMResultEnum RenderDX9::DoSetBlendMode(std::int32_t mode) {
         return RESULT_OK;
     }
     bool ok = true;
-    auto rs = [&](D3DRENDERSTATETYPE state, DWORD value) { ok = ok && SUCCEEDED(mDevice->SetRenderState(state, value)); };
+    auto rs = [&](D3DRENDERSTATETYPE state, DWORD value) {
+        ok = ok && SUCCEEDED(mDevice->SetRenderState(state, value));
+    };
     auto ts = [&](D3DTEXTURESTAGESTATETYPE state, DWORD value) {
         ok = ok && SUCCEEDED(mDevice->SetTextureStageState(0, state, value));
     };
@@ -137,7 +139,8 @@ ZMResultEnum RenderDX9::DoEnableScissor(bool enable) {
     return Check(mDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, enable ? TRUE : FALSE));
 }
 
-ZMResultEnum RenderDX9::DoSetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+ZMResultEnum RenderDX9::DoSetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width,
+                                         std::int32_t height) {
     if (!mCaps.scissorTest) {
         return RESULT_OK;
     }
@@ -155,7 +158,8 @@ ZMResultEnum RenderDX9::DoSetDepth(bool enable, bool write) {
     return Check(mDevice->SetRenderState(D3DRS_ZWRITEENABLE, write ? TRUE : FALSE));
 }
 
-ZMResultEnum RenderDX9::DoDrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+ZMResultEnum RenderDX9::DoDrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
+                                        std::uint32_t primitiveCount) {
     return Check(mDevice->DrawPrimitive(ToDevicePrimitive(type), startVertex, primitiveCount));
 }
 

@@ -34,9 +34,10 @@ ZMResultEnum ShaderImplDX9::CompileProgram(const std::string& text, bool vertex)
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* messages = nullptr;
     ID3DXConstantTable* table = nullptr;
-    const HRESULT hr = D3DXCompileShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr,
-                                         vertex ? "vertex_shader" : "pixel_shader", vertex ? "vs_1_1" : "ps_2_0",
-                                         D3DXSHADER_DEBUG, &code, &messages, &table);
+    const HRESULT hr =
+        D3DXCompileShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr,
+                          vertex ? "vertex_shader" : "pixel_shader", vertex ? "vs_1_1" : "ps_2_0",
+                          D3DXSHADER_DEBUG, &code, &messages, &table);
     base::WString message;
     if (messages) {
         const char* bytes = static_cast<const char*>(messages->GetBufferPointer());
@@ -76,7 +77,8 @@ ZMResultEnum ShaderImplDX9::OnUnbind() {
 }
 
 ShaderScalarVariableImpl* ShaderImplDX9::GetScalarVariable(const std::string& name, std::int32_t stage) {
-    return new ShaderScalarVariableImplDX9(stage == STAGE_VERTEX ? mVertexTable : mPixelTable, this, stage, name);
+    return new ShaderScalarVariableImplDX9(stage == STAGE_VERTEX ? mVertexTable : mPixelTable, this, stage,
+                                           name);
 }
 
 ShaderTextureVariableImpl* ShaderImplDX9::GetTextureVariable(const std::string& name) {

@@ -36,7 +36,7 @@ ZMResultEnum ShaderScalarVariableImplDX9::SetFour(float x, float y, float z, flo
     }
     const D3DXVECTOR4 v{x, y, z, w};
     return SUCCEEDED(mTable->SetVector(mOwner->GetRenderDX9()->GetDevice(), mHandle, &v)) ? RESULT_OK
-                                                                                         : RESULT_FAIL;
+                                                                                          : RESULT_FAIL;
 }
 
 ZMResultEnum ShaderScalarVariableImplDX9::SetVector4(const math::Point4& value) {
@@ -56,7 +56,7 @@ ZMResultEnum ShaderScalarVariableImplDX9::SetFloat(float value) {
         return RESULT_FAIL;
     }
     return SUCCEEDED(mTable->SetFloat(mOwner->GetRenderDX9()->GetDevice(), mHandle, value)) ? RESULT_OK
-                                                                                           : RESULT_FAIL;
+                                                                                            : RESULT_FAIL;
 }
 
 }  // namespace render

@@ -44,7 +44,8 @@ ZMResultEnum TextureDX9::Create(ImageData* image) {
             break;
     }
     const UINT levels = image->GetLevelCount() > 1 ? static_cast<UINT>(image->GetLevelCount()) : 1;
-    if (FAILED(device->CreateTexture(mWidth, mHeight, levels, 0, format, D3DPOOL_MANAGED, &mTexture, nullptr))) {
+    if (FAILED(
+            device->CreateTexture(mWidth, mHeight, levels, 0, format, D3DPOOL_MANAGED, &mTexture, nullptr))) {
         mTexture = nullptr;
         return RESULT_FAIL;
     }
@@ -95,8 +96,8 @@ ZMResultEnum TextureDX9::CreateDynamic(std::uint32_t width, std::uint32_t height
 }
 
 bool TextureDX9::HitTest(std::int32_t x, std::int32_t y) {
-    if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= mWidth || static_cast<std::uint32_t>(y) >= mHeight ||
-        mHitMask.IsEmpty()) {
+    if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= mWidth ||
+        static_cast<std::uint32_t>(y) >= mHeight || mHitMask.IsEmpty()) {
         return false;
     }
     const std::uint64_t bit = static_cast<std::uint64_t>(y) * mWidth + static_cast<std::uint32_t>(x);

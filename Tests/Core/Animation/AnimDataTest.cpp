@@ -33,7 +33,8 @@ std::vector<TrackSpec> Tracks() {
     child.mesh = "panel";
     child.parent = 1;
     child.hasColour = 1;
-    child.colour = {animtest::Constant(0.5f), animtest::Constant(0.25f), animtest::Constant(1), animtest::Constant(0)};
+    child.colour = {animtest::Constant(0.5f), animtest::Constant(0.25f), animtest::Constant(1),
+                    animtest::Constant(0)};
     TrackSpec sibling;
     sibling.name = "sibling";
     sibling.library = "ui";
@@ -159,10 +160,23 @@ TEST(AnimRead, CountsLargerThanTheFileFail) {
     } cases[] = {
         {"name", animtest::Writer().U32(0xFFFFFFF0u).bytes},
         {"tracks", animtest::Writer().Str("a").F32(0).F32(1).U32(0xFFFFFFFFu).bytes},
-        {"track name", animtest::Writer().Str("a").F32(0).F32(1).U32(1).U32(0x7FFFFFFFu).bytes + std::string(200, '\0')},
-        {"envelope keys",
-         animtest::Writer().Str("a").F32(0).F32(1).U32(1).Str("t").Str("null").Str("null").U32(0).U32(0).U32(0).U32(0).U32(
-             0x10000000u).bytes + std::string(200, '\0')},
+        {"track name",
+         animtest::Writer().Str("a").F32(0).F32(1).U32(1).U32(0x7FFFFFFFu).bytes + std::string(200, '\0')},
+        {"envelope keys", animtest::Writer()
+                                  .Str("a")
+                                  .F32(0)
+                                  .F32(1)
+                                  .U32(1)
+                                  .Str("t")
+                                  .Str("null")
+                                  .Str("null")
+                                  .U32(0)
+                                  .U32(0)
+                                  .U32(0)
+                                  .U32(0)
+                                  .U32(0x10000000u)
+                                  .bytes +
+                              std::string(200, '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

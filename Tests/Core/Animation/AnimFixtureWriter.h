@@ -68,8 +68,8 @@ struct TrackSpec {
     std::array<EnvelopeSpec, 4> colour;
     // Position, heading, pitch, bank, scale 1, dissolve 0 unless set.
     std::array<EnvelopeSpec, 10> envelopes{EnvelopeSpec{}, EnvelopeSpec{}, EnvelopeSpec{}, EnvelopeSpec{},
-                                           EnvelopeSpec{}, EnvelopeSpec{}, Constant(1), Constant(1),
-                                           Constant(1), EnvelopeSpec{}};
+                                           EnvelopeSpec{}, EnvelopeSpec{}, Constant(1),    Constant(1),
+                                           Constant(1),    EnvelopeSpec{}};
 };
 
 inline void WriteEnvelope(Writer& w, const EnvelopeSpec& e) {
@@ -79,7 +79,8 @@ inline void WriteEnvelope(Writer& w, const EnvelopeSpec& e) {
     }
 }
 
-inline std::string AnimFile(const std::string& name, float start, float end, const std::vector<TrackSpec>& tracks) {
+inline std::string AnimFile(const std::string& name, float start, float end,
+                            const std::vector<TrackSpec>& tracks) {
     Writer w;
     w.Str(name).F32(start).F32(end).U32(static_cast<std::uint32_t>(tracks.size()));
     for (const TrackSpec& t : tracks) {

@@ -14,12 +14,12 @@
 
 #include "Core/Animation/AnimTrack.h"
 #include "Core/Animation/DialogAnimEffectsData.h"
+#include "Core/Animation/DialogEffectsDataCreator.h"
+#include "Core/Animation/DialogEffectsFactory.h"
 #include "Core/File/FileManager.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Core/Animation/DialogEffectsDataCreator.h"
-#include "Core/Animation/DialogEffectsFactory.h"
 #include "Core/Widget/Dialog.h"
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/FrameManager.h"
@@ -122,7 +122,8 @@ protected:
     }
     // The dialog's image as drawn: left edge and alpha byte of its first vertex.
     std::pair<float, std::uint32_t> Drawn() {
-        rendertest::FrameResult f = Frame([&](render::Graphics& g) { EXPECT_EQ(manager.Draw(&g), RESULT_OK); });
+        rendertest::FrameResult f =
+            Frame([&](render::Graphics& g) { EXPECT_EQ(manager.Draw(&g), RESULT_OK); });
         if (f.sprites.empty()) return {-1.0f, 0u};
         return {f.sprites[0].x, f.sprites[0].diffuse >> 24};
     }
@@ -239,7 +240,8 @@ TEST_F(DialogAnimation, DescriptionsAndInitialisation) {
     Parse(R"(<effect show_anim_data="fx/none.anim" hide_anim_data="fx/hide.anim" preload=""/>)", RESULT_FAIL);
 
     // "preload", whatever its value, loads both now.
-    auto preloaded = Parse(R"(<effect show_anim_data="fx/show.anim" hide_anim_data="fx/hide.anim" preload="0"/>)");
+    auto preloaded =
+        Parse(R"(<effect show_anim_data="fx/show.anim" hide_anim_data="fx/hide.anim" preload="0"/>)");
     EXPECT_TRUE(preloaded->GetPreload());
     ASSERT_NE(preloaded->GetShowHandle().Get(), nullptr);
     EXPECT_TRUE(preloaded->GetShowHandle()->IsLoaded());

@@ -55,7 +55,8 @@ TEST(Envelope, ShapesBetweenTwoKeys) {
         {"tcb tension 1", Key(0, 0, EnvelopeKey::TCB, 1), Key(1, 10, EnvelopeKey::TCB, 1), 1.5625f},
         // Flat tangents: the smooth step 3u^2 - 2u^3.
         {"hermite flat", Key(0, 0, EnvelopeKey::HERMITE), Key(1, 10, EnvelopeKey::HERMITE), 1.5625f},
-        {"hermite tangents", Key(0, 0, EnvelopeKey::HERMITE, 0, 10), Key(1, 10, EnvelopeKey::HERMITE, 10), 2.5f},
+        {"hermite tangents", Key(0, 0, EnvelopeKey::HERMITE, 0, 10), Key(1, 10, EnvelopeKey::HERMITE, 10),
+         2.5f},
         {"bezier flat", Key(0, 0, EnvelopeKey::BEZIER), Key(1, 10, EnvelopeKey::BEZIER), 1.5625f},
         {"linear", Key(0, 0, EnvelopeKey::LINEAR), Key(1, 10, EnvelopeKey::LINEAR), 2.5f},
         {"stepped", Key(0, 0, EnvelopeKey::LINEAR), Key(1, 10, EnvelopeKey::STEPPED), 0.0f},
@@ -96,21 +97,23 @@ TEST(Envelope, BehavioursOutsideTheKeys) {
         {Envelope::OFFSET_REPEAT, Envelope::RESET, -0.75f, -7.5f},
     };
     for (const Case& c : cases) {
-        const Envelope e = Make({Key(0, 0, EnvelopeKey::LINEAR), Key(1, 10, EnvelopeKey::LINEAR)}, c.pre, c.post);
-        EXPECT_NEAR(e.Evaluate(c.t), c.expected, 1e-4f) << "pre " << c.pre << " post " << c.post << " t " << c.t;
+        const Envelope e =
+            Make({Key(0, 0, EnvelopeKey::LINEAR), Key(1, 10, EnvelopeKey::LINEAR)}, c.pre, c.post);
+        EXPECT_NEAR(e.Evaluate(c.t), c.expected, 1e-4f)
+            << "pre " << c.pre << " post " << c.post << " t " << c.t;
     }
 }
 
 TEST(Envelope, OscillationMirrorsWithinTheKeysWhereverTheyStart) {
-    const Envelope e = Make({Key(2, 0, EnvelopeKey::LINEAR), Key(3, 10, EnvelopeKey::LINEAR)}, Envelope::OSCILLATE,
-                            Envelope::OSCILLATE);
+    const Envelope e = Make({Key(2, 0, EnvelopeKey::LINEAR), Key(3, 10, EnvelopeKey::LINEAR)},
+                            Envelope::OSCILLATE, Envelope::OSCILLATE);
     EXPECT_NEAR(e.Evaluate(3.25f), 7.5f, 1e-4f);
     EXPECT_NEAR(e.Evaluate(1.75f), 2.5f, 1e-4f);
 }
 
 TEST(Envelope, IntervalSlackAfterAKey) {
-    const Envelope e = Make(
-        {Key(0, 0, EnvelopeKey::STEPPED), Key(1, 10, EnvelopeKey::STEPPED), Key(2, 20, EnvelopeKey::STEPPED)});
+    const Envelope e = Make({Key(0, 0, EnvelopeKey::STEPPED), Key(1, 10, EnvelopeKey::STEPPED),
+                             Key(2, 20, EnvelopeKey::STEPPED)});
     EXPECT_EQ(e.Evaluate(1.0001f), 0.0f);
     EXPECT_EQ(e.Evaluate(1.0003f), 10.0f);
     EXPECT_EQ(e.Evaluate(1.0f), 10.0f);
@@ -118,8 +121,9 @@ TEST(Envelope, IntervalSlackAfterAKey) {
 
 TEST(Envelope, DegenerateKeysGiveFiniteValues) {
     // Two keys at one time.
-    const Envelope same = Make({Key(0, 0, EnvelopeKey::TCB), Key(0, 5, EnvelopeKey::TCB), Key(1, 10, EnvelopeKey::TCB)},
-                               Envelope::LINEAR, Envelope::LINEAR);
+    const Envelope same =
+        Make({Key(0, 0, EnvelopeKey::TCB), Key(0, 5, EnvelopeKey::TCB), Key(1, 10, EnvelopeKey::TCB)},
+             Envelope::LINEAR, Envelope::LINEAR);
     for (float t : {-1.0f, 0.0001f, 0.5f, 2.0f}) EXPECT_TRUE(std::isfinite(same.Evaluate(t))) << t;
     EXPECT_EQ(same.Evaluate(0.0001f), 5.0f);
     const Envelope allAtOnce = Make({Key(1, 3, EnvelopeKey::LINEAR), Key(1, 4, EnvelopeKey::LINEAR)},
@@ -145,7 +149,8 @@ TEST(Envelope, BezierSearchAlwaysEnds) {
     for (float t : {0.00015f, 0.5f, 0.99f}) EXPECT_TRUE(std::isfinite(folded.Evaluate(t))) << t;
 }
 
-std::string Bytes(std::uint32_t count, std::uint32_t pre, std::uint32_t post, const std::vector<EnvelopeKey>& keys) {
+std::string Bytes(std::uint32_t count, std::uint32_t pre, std::uint32_t post,
+                  const std::vector<EnvelopeKey>& keys) {
     std::string s(12, '\0');
     std::memcpy(s.data(), &count, 4);
     std::memcpy(s.data() + 4, &pre, 4);
@@ -155,7 +160,8 @@ std::string Bytes(std::uint32_t count, std::uint32_t pre, std::uint32_t post, co
 }
 
 TEST(Envelope, ReadsAndRefusesDamagedData) {
-    const std::vector<EnvelopeKey> keys{Key(0, 1, EnvelopeKey::LINEAR), Key(2, 5, EnvelopeKey::HERMITE, 1, 2)};
+    const std::vector<EnvelopeKey> keys{Key(0, 1, EnvelopeKey::LINEAR),
+                                        Key(2, 5, EnvelopeKey::HERMITE, 1, 2)};
     const std::string good = Bytes(2, 1, 4, keys);
     base::MemoryStream stream(good.data(), static_cast<std::uint32_t>(good.size()));
     Envelope e;
@@ -167,9 +173,9 @@ TEST(Envelope, ReadsAndRefusesDamagedData) {
     EXPECT_TRUE(stream.IsEof());
 
     const std::string damaged[] = {
-        good.substr(0, 8),                             // header cut short
-        good.substr(0, good.size() - 1),               // last key cut short
-        Bytes(0x7FFFFFFF, 0, 0, keys),                 // count far past the data
+        good.substr(0, 8),                // header cut short
+        good.substr(0, good.size() - 1),  // last key cut short
+        Bytes(0x7FFFFFFF, 0, 0, keys),    // count far past the data
         Bytes(0xFFFFFFFF, 0, 0, {}),
     };
     for (const std::string& bytes : damaged) {

@@ -28,7 +28,8 @@ std::string Png(std::uint32_t colour) {
 LibrarySpec GoodLibrary() {
     LibrarySpec spec;
     spec.indices = {1, 2, 3, 2, 3, 4, 3};
-    spec.vertices = {{0, 0, 0, 0, 0}, {1, 2, 3, 0.5f, 0.25f}, {-1, 5, 0, 0, 1}, {4, -2, 7, 1, 0}, {10, 10, 10, 1, 1}};
+    spec.vertices = {
+        {0, 0, 0, 0, 0}, {1, 2, 3, 0.5f, 0.25f}, {-1, 5, 0, 0, 1}, {4, -2, 7, 1, 0}, {10, 10, 10, 1, 1}};
     spec.meshes = {
         {"panel", "panel", 0, 3, 0, 3},
         {"glow", "sub\\glow", 1, 9, 3, 3},
@@ -169,7 +170,11 @@ TEST(MeshLibraryRead, RefusesMalformedFiles) {
     } cases[] = {
         {"run past the index array", [](LibrarySpec& s) { s.meshes[0].firstIndex = 5; }},
         {"first index past the array", [](LibrarySpec& s) { s.meshes[3].firstIndex = 8; }},
-        {"first index plus count wraps", [](LibrarySpec& s) { s.meshes[0].firstIndex = kHuge; s.meshes[0].indexCount = 2; }},
+        {"first index plus count wraps",
+         [](LibrarySpec& s) {
+             s.meshes[0].firstIndex = kHuge;
+             s.meshes[0].indexCount = 2;
+         }},
         {"index at the vertex count", [](LibrarySpec& s) { s.indices[1] = 5; }},
         {"index far past the vertices", [](LibrarySpec& s) { s.indices[0] = kHuge; }},
         {"base vertex past the vertices", [](LibrarySpec& s) { s.meshes[3].baseVertex = 6; }},

@@ -11,8 +11,10 @@ namespace base {
 namespace {
 
 TEST(ParseNumber, ValidIntegersMatchAtoi) {
+    // clang-format off
     const char* texts[] = {"0",   "42",  "-42", "+42", "  \t\n7", "12abc", "007", "-0",  "2147483647",
                            "-2147483648", "abc", "",    "-",   "+",      " + 1", "3 4", "1e5", "0x1A"};
+    // clang-format on
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ParseInt(text), std::atoi(text));
@@ -31,11 +33,13 @@ TEST(ParseNumber, OutOfRangeIntegersSaturate) {
 }
 
 TEST(ParseNumber, ValidFloatsMatchAtof) {
+    // clang-format off
     const char* texts[] = {"0",       "2.5",     "-2.5",   "+2.5",  " \t3.25", ".5",    "5.",     "1e3",
                            "1E-3",    "1e",      "1e+",    "2.5x",  "abc",     "",      ".",      "-",
                            "0x1p3",   "0X1.8P1", "0x",     "0xg",   "-0x10",   "inf",   "-Infinity",
                            "1e-40",   "3.4028234e38",      "0.1",   "123456789", "1.17549435e-38",
                            "7.006492321624085e-46"};
+    // clang-format on
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         const float expected = static_cast<float>(std::atof(text));

@@ -47,8 +47,8 @@ TEST(StringConversion, ZeroCharactersStayInPlainAndUtf8AndEndAnsiAndOem) {
         StringEncoding encoding;
         std::size_t length;
     };
-    for (const Case& c : {Case{ENCODING_PLAIN, 3}, Case{ENCODING_UTF8, 3}, Case{ENCODING_ANSI, 1},
-                          Case{ENCODING_OEM, 1}}) {
+    for (const Case& c :
+         {Case{ENCODING_PLAIN, 3}, Case{ENCODING_UTF8, 3}, Case{ENCODING_ANSI, 1}, Case{ENCODING_OEM, 1}}) {
         SCOPED_TRACE(c.encoding);
         EXPECT_EQ(ToWide(c.encoding, narrow), wide.substr(0, c.length));
         EXPECT_EQ(ToNarrow(c.encoding, wide), narrow.substr(0, c.length));
@@ -121,8 +121,12 @@ TEST(StringConversion, UnpairedSurrogatesBecomeReplacementCharacterAndReportFail
     };
     const Case cases[] = {
         {"lead at end", WString(u"a") + char16_t(0xD83D), "a\xEF\xBF\xBD"},
-        {"trail alone", WString(1, char16_t(0xDE00)) + u"b", "\xEF\xBF\xBD" "b"},
-        {"lead before ascii", WString(1, char16_t(0xD800)) + u"c", "\xEF\xBF\xBD" "c"},
+        {"trail alone", WString(1, char16_t(0xDE00)) + u"b",
+         "\xEF\xBF\xBD"
+         "b"},
+        {"lead before ascii", WString(1, char16_t(0xD800)) + u"c",
+         "\xEF\xBF\xBD"
+         "c"},
         {"reversed pair", WString{char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {

@@ -124,9 +124,11 @@ TEST(Trim, Table) {
         std::string expected;
     };
     const Case cases[] = {
-        {"", ""},         {"   ", ""},         {" \t ", ""},     {"a", "a"},
-        {"  a b  ", "a b"}, {"\ta\t", "a"},    {"a\r", "a\r"},   {"\r a \n", "\r a \n"},
-        {" a\r ", "a\r"}, {std::string("\0 ", 2), std::string("\0", 1)},
+        {"", ""},           {"   ", ""},
+        {" \t ", ""},       {"a", "a"},
+        {"  a b  ", "a b"}, {"\ta\t", "a"},
+        {"a\r", "a\r"},     {"\r a \n", "\r a \n"},
+        {" a\r ", "a\r"},   {std::string("\0 ", 2), std::string("\0", 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

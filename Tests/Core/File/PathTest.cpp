@@ -62,7 +62,8 @@ TEST(Path, GetFolderWithoutDrive) {
 }
 
 TEST(Path, TrimTrailingSlashes) {
-    Check(TrimTrailingSlashes, {{u"a/b/\\/", u"a/b"}, {u"//", u""}, {u"a/b", u"a/b"}, {u"", u""}, {u"/a", u"/a"}});
+    Check(TrimTrailingSlashes,
+          {{u"a/b/\\/", u"a/b"}, {u"//", u""}, {u"a/b", u"a/b"}, {u"", u""}, {u"/a", u"/a"}});
 }
 
 TEST(Path, SlashesAndFolders) {

@@ -30,7 +30,8 @@ using Lines = std::vector<std::string>;
 
 class ScalarUpload : public render::ShaderScalarVariableImpl {
 public:
-    ScalarUpload(std::string name, bool exists, Lines* log) : mName(std::move(name)), mExists(exists), mLog(log) {}
+    ScalarUpload(std::string name, bool exists, Lines* log)
+        : mName(std::move(name)), mExists(exists), mLog(log) {}
     ZMResultEnum SetMatrix(const math::Matrix4* m) override {
         return Put("matrix " + std::to_string(static_cast<int>(m->m[0][0])));
     }
@@ -173,7 +174,8 @@ TEST(ShaderVariableTest, FourFloatVariableTravelsByValueAndAMissingConstantFails
     render::ShaderScalarVariable<math::Point4, 1>* color = nullptr;
     render::ShaderScalarVariable<math::Point4, 1>* missing = nullptr;
     ASSERT_EQ(impl.BindVector4Variable("color2", &color), RESULT_OK);
-    ASSERT_EQ(impl.BindVector4Variable("nothere", &missing), RESULT_OK) << "bound, though the program lacks it";
+    ASSERT_EQ(impl.BindVector4Variable("nothere", &missing), RESULT_OK)
+        << "bound, though the program lacks it";
     render::ShaderTextureVariable<1>* sampler = nullptr;
     EXPECT_EQ(impl.BindTextureVariable("OtherSampler", &sampler), RESULT_FAIL);
     EXPECT_EQ(sampler, nullptr);

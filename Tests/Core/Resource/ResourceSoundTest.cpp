@@ -70,9 +70,16 @@ TEST_F(Sounds, TheExtensionsAreTriedInOrderAndAFailedDecodeFails) {
         const char* logged;
     } cases[] = {
         // The audio layer tells formats by content, so a WAV body under ".ogg" decodes.
-        {"the OGG name before the WAV", {{"snd/click.ogg", good}, {"snd/click.wav", bad}}, u"snd/click", true, ""},
+        {"the OGG name before the WAV",
+         {{"snd/click.ogg", good}, {"snd/click.wav", bad}},
+         u"snd/click",
+         true,
+         ""},
         {"no fallback to the WAV when the OGG cannot be decoded",
-         {{"snd/click.ogg", bad}, {"snd/click.wav", good}}, u"snd/click", false, "cannot be decoded"},
+         {{"snd/click.ogg", bad}, {"snd/click.wav", good}},
+         u"snd/click",
+         false,
+         "cannot be decoded"},
         {"only the WAV", {{"snd/click.wav", good}}, u"snd/click", true, ""},
         {"a name with its extension", {{"snd/click.wav", good}}, u"snd/click.wav", true, ""},
         {"an empty file", {{"snd/click.wav", ""}}, u"snd/click", false, "cannot be decoded"},

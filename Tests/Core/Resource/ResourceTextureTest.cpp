@@ -23,13 +23,14 @@ using Handle = base::SharedRef<ResourceTexture>;
 float Half() { return 0.5f; }
 
 std::string Png(std::uint32_t width, std::uint32_t height, std::uint32_t colour) {
-    const fixture::Bytes b = fixture::MakePng(width, height, std::vector<std::uint32_t>(width * height, colour));
+    const fixture::Bytes b =
+        fixture::MakePng(width, height, std::vector<std::uint32_t>(width * height, colour));
     return std::string(b.begin(), b.end());
 }
 
 std::string Dds(std::uint32_t width, std::uint32_t height, std::uint32_t colour) {
-    const fixture::Bytes b =
-        fixture::MakeDds(width, height, 1, nullptr, fixture::WordBytes(std::vector<std::uint32_t>(width * height, colour)));
+    const fixture::Bytes b = fixture::MakeDds(
+        width, height, 1, nullptr, fixture::WordBytes(std::vector<std::uint32_t>(width * height, colour)));
     return std::string(b.begin(), b.end());
 }
 
@@ -51,7 +52,8 @@ protected:
     }
     static MemoryTexture* Root(const Handle& h) { return static_cast<MemoryTexture*>(h->GetRootTexture()); }
     std::unique_ptr<file::ImageContainer> OpenImage(const base::WString& path) {
-        return std::unique_ptr<file::ImageContainer>(file::FileManager::GetInstance()->OpenImageContainer(path));
+        return std::unique_ptr<file::ImageContainer>(
+            file::FileManager::GetInstance()->OpenImageContainer(path));
     }
     bool Cached(const base::WString& key) {
         return resource::ResourceManager::GetInstance()->GetMap<ResourceTexture>().count(key) != 0;
@@ -68,6 +70,7 @@ TEST_F(Textures, PlainFilesAreFoundByTheExtensionList) {
         const char16_t* name;
         bool loads;
         std::uint32_t colour, width, height;
+        // clang-format off
     } cases[] = {
         {"only a PNG", {{"td/x.png", Png(2, 3, pngColour)}}, u"td/x", true, pngColour, 2, 3},
         {"DDS comes before PNG",
@@ -82,6 +85,7 @@ TEST_F(Textures, PlainFilesAreFoundByTheExtensionList) {
         {"no file", {}, u"td/x", false, 0, 0, 0},
         {"a damaged file", {{"td/x.png", "not a png"}}, u"td/x", false, 0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::system("rm -rf td");
@@ -222,7 +226,9 @@ TEST_F(Textures, ImagesInsideAMountedPack) {
 }
 
 TEST_F(Textures, ImageHandlesCountAsReferences) {
-    Put("ui/f/layers.xml", layered::LayersXml({R"(name="icon" width="2" height="1" atlas="sheet.png" tu1="0.5" tv1="0.5" tu2="1" tv2="0.75")"}));
+    Put("ui/f/layers.xml",
+        layered::LayersXml(
+            {R"(name="icon" width="2" height="1" atlas="sheet.png" tu1="0.5" tv1="0.5" tu2="1" tv2="0.75")"}));
     Put("ui/f/sheet.png", Png(4, 4, 0xFF0000FFu));
     auto folder = OpenImage(u"ui/f");
     ASSERT_NE(folder, nullptr);

@@ -152,7 +152,8 @@ public:
         const char* full = std::getenv("ZM_FULLSCREEN");
         mWindowed = !(full && std::string(full) == "1");
         mGameWidth = 1024;
-        AddScreenModeListener(this, [](bool windowed) { Say("listener windowed=" + std::to_string(windowed)); });
+        AddScreenModeListener(this,
+                              [](bool windowed) { Say("listener windowed=" + std::to_string(windowed)); });
         return RESULT_OK;
     }
     ZMResultEnum CreateFirstScreen() override {
@@ -168,9 +169,9 @@ public:
     }
     ZMResultEnum SwitchScreenMode() override {
         ZMResultEnum result = GameApplication::SwitchScreenMode();
-        Say("mode windowed=" + std::to_string(GetWindow()->IsWindowed()) + " size=" +
-            std::to_string(GetWindow()->GetWidth()) + "x" + std::to_string(GetWindow()->GetHeight()) +
-            " result=" + std::to_string(result));
+        Say("mode windowed=" + std::to_string(GetWindow()->IsWindowed()) +
+            " size=" + std::to_string(GetWindow()->GetWidth()) + "x" +
+            std::to_string(GetWindow()->GetHeight()) + " result=" + std::to_string(result));
         mFramesToReport = kFramesBeforeReport;
         return result;
     }

@@ -22,16 +22,20 @@ TEST(IsolatedRun, ResultsCrashesAndHangs) {
     EXPECT_EQ(words, (std::vector<std::uint32_t>{1, 2, 0xFFFFFFFFu}));
     EXPECT_EQ(messages, "warning");
 
-    EXPECT_FALSE(d3d9gl::RunIsolated([](std::vector<std::uint32_t>*, std::string* m) {
-        *m = "bad";
-        return false;
-    }, &words, &messages));
+    EXPECT_FALSE(d3d9gl::RunIsolated(
+        [](std::vector<std::uint32_t>*, std::string* m) {
+            *m = "bad";
+            return false;
+        },
+        &words, &messages));
     EXPECT_EQ(messages, "bad");
 
-    EXPECT_FALSE(d3d9gl::RunIsolated([](std::vector<std::uint32_t>*, std::string*) {
-        ::raise(SIGKILL);
-        return true;
-    }, &words, &messages));
+    EXPECT_FALSE(d3d9gl::RunIsolated(
+        [](std::vector<std::uint32_t>*, std::string*) {
+            ::raise(SIGKILL);
+            return true;
+        },
+        &words, &messages));
     EXPECT_NE(messages.find("failed"), std::string::npos);
 
     EXPECT_FALSE(d3d9gl::RunIsolated(
@@ -46,6 +50,7 @@ TEST(IsolatedRun, ResultsCrashesAndHangs) {
 // A text the fuzzer found that crashes glslang's HLSL front end: it must come
 // back as a failed compile.
 TEST(IsolatedRun, AShaderTextThatCrashesTheFrontEndFailsTheCompile) {
+    // clang-format off
     static const char kText[] = "//gVertexShaderTextuON;\n"
         "\tfloat2 color\t: COLOR0tuON;\n"
         "\tfloat4 color\t: COLOR0redTintText\n"
@@ -73,6 +78,7 @@ TEST(IsolatedRun, AShaderTextThatCrashesTheFrontEndFailsTheCompile) {
         "\tOut.Color = In.color;\n"
         "}\n"
         "";
+    // clang-format on
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* errors = nullptr;
     ID3DXConstantTable* table = nullptr;

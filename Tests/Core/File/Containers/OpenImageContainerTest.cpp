@@ -18,7 +18,8 @@ using testfile::PackBytes;
 class OpenLayered : public testfile::DataFolder {
 protected:
     std::unique_ptr<file::ImageContainer> Open(const base::WString& path) {
-        return std::unique_ptr<file::ImageContainer>(file::FileManager::GetInstance()->OpenImageContainer(path));
+        return std::unique_ptr<file::ImageContainer>(
+            file::FileManager::GetInstance()->OpenImageContainer(path));
     }
     static base::WString FirstLayer(file::ImageContainer* c) {
         return c != nullptr && c->GetLayerCount() > 0 ? c->GetLayer(0)->name : u"(none)";
@@ -29,16 +30,21 @@ TEST_F(OpenLayered, AFolderComesFirstThenThePsdFileThenTheExactName) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
-        const char* path;      // what the container reports as its name
-        const char16_t* layer; // its first layer
+        const char* path;       // what the container reports as its name
+        const char16_t* layer;  // its first layer
     } cases[] = {
-        {"only a file of exactly that name", {{"ui/menu", layered::PsdBytes({{"exact"}, {"b"}})}}, "ui/menu", u"exact"},
+        {"only a file of exactly that name",
+         {{"ui/menu", layered::PsdBytes({{"exact"}, {"b"}})}},
+         "ui/menu",
+         u"exact"},
         {"the .psd file over the exact name",
-         {{"ui/menu", layered::PsdBytes({{"exact"}, {"b"}})}, {"ui/menu.psd", layered::PsdBytes({{"psd"}, {"b"}})}},
+         {{"ui/menu", layered::PsdBytes({{"exact"}, {"b"}})},
+          {"ui/menu.psd", layered::PsdBytes({{"psd"}, {"b"}})}},
          "ui/menu.psd",
          u"psd"},
         {"the folder over both",
-         {{"ui/menu.psd", layered::PsdBytes({{"psd"}, {"b"}})}, {"ui/menu/layers.xml", LayersXml({R"(name="xml")"})}},
+         {{"ui/menu.psd", layered::PsdBytes({{"psd"}, {"b"}})},
+          {"ui/menu/layers.xml", LayersXml({R"(name="xml")"})}},
          "ui/menu",
          u"xml"},
     };
@@ -74,7 +80,8 @@ TEST_F(OpenLayered, BothKindsAreReadFromAMountedPack) {
     EXPECT_EQ(N(menu->GetRealPath()), "td/ui/menu/");
     EXPECT_EQ(N(menu->FindLayer(u"icon")->atlasPath), "td/ui/menu/sheet.png");
     std::uint32_t index = 0;
-    std::unique_ptr<file::ImageFileInfo> play(menu->GetImageFileInfo(u"play", file::kImageExtensions, 6, &index));
+    std::unique_ptr<file::ImageFileInfo> play(
+        menu->GetImageFileInfo(u"play", file::kImageExtensions, 6, &index));
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(index, 4u);
     EXPECT_EQ(play->GetFlags(), 1);  // the pack's flags

@@ -29,7 +29,8 @@ protected:
     }
     std::unique_ptr<file::ImageContainer> Open(const std::vector<Record>& fromTop) {
         Put("ui/doc.psd", layered::PsdBytes(fromTop));
-        return std::unique_ptr<file::ImageContainer>(file::FileManager::GetInstance()->OpenImageContainer(u"ui/doc"));
+        return std::unique_ptr<file::ImageContainer>(
+            file::FileManager::GetInstance()->OpenImageContainer(u"ui/doc"));
     }
     static Names List(file::ImageContainer& c) {
         Names names;
@@ -137,8 +138,12 @@ TEST_F(PhotoshopFile, RepeatedNamesKeepTheFirstAndTheCountSeesEveryEntry) {
 }
 
 TEST_F(PhotoshopFile, PixelsAndFileInformation) {
-    auto psd = Open({{"menu", GROUP}, {"buttons", GROUP}, {"play", 0, 0, 0, 7, 5}, {"", SECTION_END},
-                     {"", SECTION_END}, {"bottom"}});
+    auto psd = Open({{"menu", GROUP},
+                     {"buttons", GROUP},
+                     {"play", 0, 0, 0, 7, 5},
+                     {"", SECTION_END},
+                     {"", SECTION_END},
+                     {"bottom"}});
     ASSERT_NE(psd, nullptr);
     std::unique_ptr<base::Stream> pixels(psd->OpenStream(u"menu/buttons/play"));
     ASSERT_NE(pixels, nullptr);
@@ -146,7 +151,8 @@ TEST_F(PhotoshopFile, PixelsAndFileInformation) {
     std::vector<std::uint32_t> words(35);
     ASSERT_EQ(pixels->Read(words.data(), 140), 140u);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(words[std::size_t(y * 7 + x)], layered::Pixel(2, x, y)) << x << "," << y;
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(words[std::size_t(y * 7 + x)], layered::Pixel(2, x, y)) << x << "," << y;
     EXPECT_EQ(psd->OpenStream(u"play"), nullptr);
     EXPECT_EQ(psd->CreateStreamCreator(u"menu/buttons/play"), nullptr);
 
@@ -161,7 +167,8 @@ TEST_F(PhotoshopFile, PixelsAndFileInformation) {
     EXPECT_EQ(info->GetOwner(), psd.get());
     EXPECT_TRUE(info->raw);
     const char16_t* const twoEmpty[] = {u"", u".png", u""};
-    ASSERT_NE(std::unique_ptr<file::ImageFileInfo>(psd->GetImageFileInfo(u"menu/buttons/play", twoEmpty, 3, &index)),
+    ASSERT_NE(std::unique_ptr<file::ImageFileInfo>(
+                  psd->GetImageFileInfo(u"menu/buttons/play", twoEmpty, 3, &index)),
               nullptr);
     EXPECT_EQ(index, 2u);  // the last empty extension
     index = 99;

@@ -24,7 +24,8 @@ protected:
         file::ImageContainer::SetLayoutScaleSource(nullptr);
         testfile::DataFolder::TearDown();
     }
-    std::unique_ptr<file::ImageContainer> Open(const std::string& folder, const std::vector<std::string>& layers) {
+    std::unique_ptr<file::ImageContainer> Open(const std::string& folder,
+                                               const std::vector<std::string>& layers) {
         Put(folder + "/layers.xml", LayersXml(layers));
         return std::unique_ptr<file::ImageContainer>(
             file::FileManager::GetInstance()->OpenImageContainer(testfile::W(folder)));
@@ -33,13 +34,14 @@ protected:
 
 TEST_F(LayerFolder, AttributesBecomeDescriptions) {
     file::ImageContainer::SetLayoutScaleSource(&Half);
-    auto folder = Open("td/ui/menu", {
-                                         R"(name="plain" x="10" y="20" width="100" height="41" opacity="128" ind="7")",
-                                         R"(name="bare")",
-                                         R"(name="odd" x="12px" y="abc" opacity="-" ind=" 3")",
-                                         R"(name="sheet/a" atlas="sheet.png" tu1="0.25" tv1="0.5" tu2="0.75" tv2="1.0")",
-                                         R"(name="sheet/b" atlas="sheet.png" tu1="0.5")",
-                                     });
+    auto folder = Open("td/ui/menu",
+                       {
+                           R"(name="plain" x="10" y="20" width="100" height="41" opacity="128" ind="7")",
+                           R"(name="bare")",
+                           R"(name="odd" x="12px" y="abc" opacity="-" ind=" 3")",
+                           R"(name="sheet/a" atlas="sheet.png" tu1="0.25" tv1="0.5" tu2="0.75" tv2="1.0")",
+                           R"(name="sheet/b" atlas="sheet.png" tu1="0.5")",
+                       });
     ASSERT_NE(folder, nullptr);
     struct Case {
         const char16_t* name;
@@ -84,25 +86,31 @@ TEST_F(LayerFolder, WhatEndsOrEmptiesTheList) {
         std::string xml;
         Names layers;
     } cases[] = {
-        {"a layer without a name ends the list", LayersXml({R"(name="a")", R"(x="1")", R"(name="c")"}), {u"a"}},
+        {"a layer without a name ends the list",
+         LayersXml({R"(name="a")", R"(x="1")", R"(name="c")"}),
+         {u"a"}},
         {"a first layer without a name", LayersXml({R"(x="1")", R"(name="c")"}), {}},
         {"other elements are skipped", "<Layers><Group name=\"g\"/><Layer name=\"a\"/></Layers>", {u"a"}},
         {"no Layers element", "<Other><Layer name=\"a\"/></Other>", {}},
         {"malformed XML", "<Layers><Layer name=\"a\"", {}},
         {"empty file", "", {}},
-        {"a zero byte ends the text", std::string("<Layers><Layer name=\"a\"/></Layers>") + std::string(1, '\0') + "junk", {u"a"}},
+        {"a zero byte ends the text",
+         std::string("<Layers><Layer name=\"a\"/></Layers>") + std::string(1, '\0') + "junk",
+         {u"a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put("ui/f/layers.xml", c.xml);
-        std::unique_ptr<file::ImageContainer> folder(file::FileManager::GetInstance()->OpenImageContainer(u"ui/f"));
+        std::unique_ptr<file::ImageContainer> folder(
+            file::FileManager::GetInstance()->OpenImageContainer(u"ui/f"));
         ASSERT_NE(folder, nullptr);
         Names got;
         for (std::int32_t i = 0; i < folder->GetLayerCount(); ++i) got.push_back(folder->GetLayer(i)->name);
         EXPECT_EQ(got, c.layers);
     }
     std::remove("ui/f/layers.xml");
-    std::unique_ptr<file::ImageContainer> folder(file::FileManager::GetInstance()->OpenImageContainer(u"ui/f"));
+    std::unique_ptr<file::ImageContainer> folder(
+        file::FileManager::GetInstance()->OpenImageContainer(u"ui/f"));
     ASSERT_NE(folder, nullptr);  // a folder without a list is a folder without layers
     EXPECT_EQ(folder->GetLayerCount(), 0);
     EXPECT_EQ(folder->GetLayer(0), nullptr);
@@ -133,7 +141,10 @@ TEST_F(LayerFolder, ListingsAndLowerCasedLookups) {
         bool recursive, relative;
         Names files;
     } lists[] = {
-        {"everything", u"", true, false,
+        {"everything",
+         u"",
+         true,
+         false,
          {u"buttons/play", u"buttons/quit", u"icons/x", u"icons/deep/y", u"top", u"Caps/Play"}},
         {"top level only", u"", false, false, {u"top"}},
         {"a folder, relative, its case ignored", u"Buttons", false, true, {u"play", u"quit"}},
@@ -172,12 +183,14 @@ TEST_F(LayerFolder, ListingsAndLowerCasedLookups) {
 }
 
 TEST_F(LayerFolder, ImageFilesBehindTheLayers) {
-    auto folder = Open("ui/f", {R"(name="buttons/play")", R"(name="gone")", R"(name="atlas/a" atlas="s.png")"});
+    auto folder =
+        Open("ui/f", {R"(name="buttons/play")", R"(name="gone")", R"(name="atlas/a" atlas="s.png")"});
     Put("ui/f/buttons/play.png", "png bytes");
     Put("ui/f/buttons/play.tga", "tga bytes");
 
     std::uint32_t index = 99;
-    std::unique_ptr<file::ImageFileInfo> play(folder->GetImageFileInfo(u"buttons/play", file::kImageExtensions, 6, &index));
+    std::unique_ptr<file::ImageFileInfo> play(
+        folder->GetImageFileInfo(u"buttons/play", file::kImageExtensions, 6, &index));
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(index, 4u);
     EXPECT_EQ(N(play->GetPath()), "buttons/play.png");
@@ -190,7 +203,8 @@ TEST_F(LayerFolder, ImageFilesBehindTheLayers) {
     EXPECT_EQ(stream->GetSize(), 9u);
 
     index = 99;
-    std::unique_ptr<file::ImageFileInfo> atlas(folder->GetImageFileInfo(u"atlas/a", file::kImageExtensions, 6, &index));
+    std::unique_ptr<file::ImageFileInfo> atlas(
+        folder->GetImageFileInfo(u"atlas/a", file::kImageExtensions, 6, &index));
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(index, 99u);
     EXPECT_EQ(N(atlas->GetPath()), "atlas/a");

@@ -29,8 +29,8 @@ protected:
         RenderGlTest::TearDown();
     }
     static void Write(const std::string& path, const fixture::Bytes& bytes) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     std::filesystem::path mOldFolder;
@@ -54,11 +54,15 @@ TEST_F(ImageLoadGlTest, ImagesOfBothDecodersLoadOnceAndDrawTexelForPixel) {
         EXPECT_EQ(a->GetWidth(), 4);
         EXPECT_EQ(info.width, 4.0f);
         EXPECT_EQ(info.height, 2.0f);
-        ASSERT_EQ(Frame(0xFF000000u, [&](render::Graphics& g) { g.DrawImage(a.get()).Translate({6.0f, 3.0f}); }),
+        ASSERT_EQ(Frame(0xFF000000u,
+                        [&](render::Graphics& g) {
+                            g.DrawImage(a.get()).Translate({6.0f, 3.0f});
+                        }),
                   RESULT_OK);
         const auto back = ReadBackBuffer();
         for (int i = 0; i < 8; ++i) {
-            EXPECT_TRUE(Near(back[static_cast<std::size_t>((3 + i / 4) * kWidth + 6 + i % 4)], pixels[i])) << i;
+            EXPECT_TRUE(Near(back[static_cast<std::size_t>((3 + i / 4) * kWidth + 6 + i % 4)], pixels[i]))
+                << i;
         }
     }
 }

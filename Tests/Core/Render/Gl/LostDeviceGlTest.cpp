@@ -3,9 +3,9 @@
 // frame draws textures, targets and buffers as before.
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/DX9/VertexBufferImplDX9.h"
-#include "Core/Render/SVertex2D.h"
 #include "Core/Render/ImageHandle.h"
 #include "Core/Render/RenderTarget.h"
+#include "Core/Render/SVertex2D.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/ShaderTextured.h"
 #include "Platform/D3D9/D3D9TestHooks.h"
@@ -83,7 +83,8 @@ protected:
         EXPECT_TRUE(mRender->GetShaderTexturedMult()->GetImpl()->HasChangedVariables())
             << "values are sent again";
         const std::string log = TakeLog();
-        EXPECT_NE(log.find("RenderDX9::ResetDevice()\n\tD3D_OK\nRenderDX9::InitDeviceState()\n"), std::string::npos)
+        EXPECT_NE(log.find("RenderDX9::ResetDevice()\n\tD3D_OK\nRenderDX9::InitDeviceState()\n"),
+                  std::string::npos)
             << log;
         EXPECT_TRUE(mRender->CanRender());
         EXPECT_TRUE(DrawsEverything());
@@ -104,7 +105,8 @@ protected:
 
 TEST_F(LostDeviceGlTest, LostDeviceReleasesEverythingAndTheResetBringsItBack) {
     D3D9TestSimulateDeviceLost(mRender->GetDevice());
-    ASSERT_EQ(mRender->Clear(render::Color::FromARGB(0xFFFFFFFFu), 1.0f), RESULT_OK);  // recorded, never replayed
+    ASSERT_EQ(mRender->Clear(render::Color::FromARGB(0xFFFFFFFFu), 1.0f),
+              RESULT_OK);  // recorded, never replayed
     EXPECT_FALSE(mRender->CanRender());
     ExpectReleased();
     EXPECT_EQ(mRender->mCommands.GetPosition(), 0u) << "the frame's commands are dropped";

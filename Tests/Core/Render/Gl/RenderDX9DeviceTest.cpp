@@ -53,7 +53,8 @@ TEST_F(DeviceGlTest, InitCreatesTheDeviceForTheWindowWithCapsDefaultStatesAndBui
     EXPECT_TRUE(caps.vertexShader10 && caps.pixelShader20);
     EXPECT_TRUE(caps.dxt1 && caps.dxt3 && caps.dxt5);
     const std::string log = TakeLog();
-    EXPECT_NE(log.find("Max texture Width: " + std::to_string(caps.maxTextureWidth) + "\n"), std::string::npos)
+    EXPECT_NE(log.find("Max texture Width: " + std::to_string(caps.maxTextureWidth) + "\n"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("Max texture Height: "), std::string::npos);
 
@@ -147,12 +148,16 @@ TEST_F(DeviceGlTest, ScissorDepthAndPrimitiveTypesReachTheDeviceAsDirect3DHasThe
     EXPECT_EQ(RenderState(d, D3DRS_ZWRITEENABLE), static_cast<DWORD>(FALSE));
     ASSERT_EQ(mRender->DoSetDepth(false, true), RESULT_OK);
     EXPECT_EQ(RenderState(d, D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_FALSE));
-    EXPECT_EQ(RenderState(d, D3DRS_ZWRITEENABLE), static_cast<DWORD>(FALSE)) << "write is left alone when off";
+    EXPECT_EQ(RenderState(d, D3DRS_ZWRITEENABLE), static_cast<DWORD>(FALSE))
+        << "write is left alone when off";
 
     const std::pair<render::PrimitiveType, D3DPRIMITIVETYPE> types[] = {
-        {render::PRIMITIVE_POINT_LIST, D3DPT_POINTLIST},         {render::PRIMITIVE_LINE_LIST, D3DPT_LINELIST},
-        {render::PRIMITIVE_LINE_STRIP, D3DPT_LINESTRIP},         {render::PRIMITIVE_TRIANGLE_LIST, D3DPT_TRIANGLELIST},
-        {render::PRIMITIVE_TRIANGLE_STRIP, D3DPT_TRIANGLESTRIP}, {render::PRIMITIVE_TRIANGLE_FAN, D3DPT_TRIANGLEFAN},
+        {render::PRIMITIVE_POINT_LIST, D3DPT_POINTLIST},
+        {render::PRIMITIVE_LINE_LIST, D3DPT_LINELIST},
+        {render::PRIMITIVE_LINE_STRIP, D3DPT_LINESTRIP},
+        {render::PRIMITIVE_TRIANGLE_LIST, D3DPT_TRIANGLELIST},
+        {render::PRIMITIVE_TRIANGLE_STRIP, D3DPT_TRIANGLESTRIP},
+        {render::PRIMITIVE_TRIANGLE_FAN, D3DPT_TRIANGLEFAN},
         {render::PRIMITIVE_NONE, D3DPT_TRIANGLELIST},
     };
     for (const auto& [engine, device] : types) {

@@ -89,7 +89,8 @@ void RenderGlTest::SetUpTestSuite() {
             return std::string(mkdtemp(pattern));
         }();
         setenv("XDG_DATA_HOME", home.c_str(), 1);
-        base::Singletone<app::Application>::SetFactory([]() -> app::Application* { return new QuietApplication; });
+        base::Singletone<app::Application>::SetFactory(
+            []() -> app::Application* { return new QuietApplication; });
         base::MainLog::GetInstance()->AddTextWriter(new base::LogTextWriter(new LogRecorder));
         return true;
     }();
@@ -99,7 +100,8 @@ void RenderGlTest::SetUpTestSuite() {
 void RenderGlTest::MakeRenderer() {
     mRender = std::make_unique<render::RenderDX9>();
     mWindow = std::make_unique<TestWindow>(nullptr);
-    const std::u16string caption = u"render gl " + base::ToWide(base::ENCODING_UTF8, std::to_string(gWindowCounter++));
+    const std::u16string caption =
+        u"render gl " + base::ToWide(base::ENCODING_UTF8, std::to_string(gWindowCounter++));
     ASSERT_EQ(mWindow->Create({0, 0}, {static_cast<int>(kWidth), static_cast<int>(kHeight)},
                               {static_cast<int>(kWidth), static_cast<int>(kHeight)}, true, caption),
               RESULT_OK);
@@ -128,7 +130,9 @@ void RenderGlTest::TearDown() {
     D3D9TestSetCapsFilter(nullptr);
 }
 
-std::uint32_t RenderGlTest::DefaultPoolCount() { return D3D9TestDefaultPoolResourceCount(mRender->GetDevice()); }
+std::uint32_t RenderGlTest::DefaultPoolCount() {
+    return D3D9TestDefaultPoolResourceCount(mRender->GetDevice());
+}
 
 namespace {
 
@@ -137,8 +141,8 @@ std::vector<std::uint32_t> ReadSurface(IDirect3DDevice9* device, IDirect3DSurfac
     surface->GetDesc(&desc);
     IDirect3DSurface9* copy = nullptr;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(desc.Width) * desc.Height);
-    if (FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr))) {
+    if (FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8,
+                                                   D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
         ADD_FAILURE() << "no copy surface";
         return pixels;
     }
@@ -184,8 +188,8 @@ std::vector<std::uint32_t> RenderGlTest::ReadTexture(render::Texture* texture) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult RectIs(const std::vector<std::uint32_t>& pixels, std::uint32_t width, int x0, int y0,
-                                  int x1, int y1, std::uint32_t expected, int tolerance) {
+::testing::AssertionResult RectIs(const std::vector<std::uint32_t>& pixels, std::uint32_t width, int x0,
+                                  int y0, int x1, int y1, std::uint32_t expected, int tolerance) {
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);

@@ -72,8 +72,8 @@ protected:
 
 ::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expected, int tolerance = 2);
 // Every pixel of the rectangle near the colour.
-::testing::AssertionResult RectIs(const std::vector<std::uint32_t>& pixels, std::uint32_t width, int x0, int y0,
-                                  int x1, int y1, std::uint32_t expected, int tolerance = 2);
+::testing::AssertionResult RectIs(const std::vector<std::uint32_t>& pixels, std::uint32_t width, int x0,
+                                  int y0, int x1, int y1, std::uint32_t expected, int tolerance = 2);
 
 }  // namespace rendergl
 

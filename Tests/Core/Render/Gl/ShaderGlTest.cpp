@@ -11,8 +11,8 @@
 #include "Core/Render/Point2.h"
 #include "Core/Render/Point3.h"
 #include "Core/Render/ShaderImpl.h"
-#include "Core/Render/ShaderScalarVariableImpl.h"
 #include "Core/Render/ShaderScalarVariable.h"
+#include "Core/Render/ShaderScalarVariableImpl.h"
 #include "Core/Render/ShaderTextureVariable.h"
 #include "Core/Render/ShaderTextured.h"
 #include "Core/Render/Texture.h"
@@ -25,7 +25,8 @@ namespace {
 
 const char kVertexText[] =
     "float4x4 Proj;\n"
-    "struct VS_INPUT { float4 pos : POSITION; float4 color : COLOR0; float4 spec : COLOR1; float2 uv : TEXCOORD0; };\n"
+    "struct VS_INPUT { float4 pos : POSITION; float4 color : COLOR0; float4 spec : COLOR1; float2 uv : "
+    "TEXCOORD0; };\n"
     "struct VS_OUTPUT { float4 Pos : POSITION; float4 Color : COLOR0; float2 uv : TEXCOORD0; };\n"
     "void vertex_shader(VS_INPUT In, out VS_OUTPUT Out)\n"
     "{ Out.Pos = mul(In.pos, Proj); Out.Color = In.color; Out.uv = In.uv; }\n";
@@ -58,7 +59,9 @@ public:
         const ZMResultEnum result = ShaderTextured::BindVariables();
         return result != RESULT_OK ? result : mImpl->BindVector4Variable("color2", &mColor2);
     }
-    ZMResultEnum Release() override { return resource::ResourceManager::GetInstance()->Release<ColorShader>(this); }
+    ZMResultEnum Release() override {
+        return resource::ResourceManager::GetInstance()->Release<ColorShader>(this);
+    }
     ZMResultEnum DoUnLoad() override {
         mColor2 = nullptr;
         return ShaderTextured::DoUnLoad();
@@ -129,7 +132,8 @@ TEST_F(ShaderGlTest, BuiltInPairsMultiplyAndTintTheTexture) {
 }
 
 TEST_F(ShaderGlTest, FolderShaderLoadsThroughTheResourceCacheAndDraws) {
-    Write("shaders/invert/VS.hlsl", "\xEF\xBB\xBF" + std::string(kVertexText));  // a byte-order mark is skipped
+    Write("shaders/invert/VS.hlsl",
+          "\xEF\xBB\xBF" + std::string(kVertexText));  // a byte-order mark is skipped
     Write("shaders/invert/PS.hlsl", kInvertPixelText);
     resource::ResourceManager* manager = resource::ResourceManager::GetInstance();
     base::SharedRef<render::ShaderTextured> shader = manager->Get<render::ShaderTextured>(u"shaders/invert/");
@@ -154,7 +158,8 @@ TEST_F(ShaderGlTest, FolderShaderLoadsThroughTheResourceCacheAndDraws) {
 TEST_F(ShaderGlTest, VariableSetBetweenFramesReachesTheDeviceThroughTheStream) {
     Write("fx/color/VS.hlsl", kVertexText);
     Write("fx/color/PS.hlsl", kColorPixelText);
-    base::SharedRef<ColorShader> shader = resource::ResourceManager::GetInstance()->Get<ColorShader>(u"fx/color/");
+    base::SharedRef<ColorShader> shader =
+        resource::ResourceManager::GetInstance()->Get<ColorShader>(u"fx/color/");
     ASSERT_NE(shader.Get(), nullptr);
     shader->SetRender(mRender.get());
     ASSERT_EQ(shader->Load(), RESULT_OK);
@@ -195,12 +200,14 @@ TEST_F(ShaderGlTest, FolderShaderWithoutItsFilesOrSamplerFailsToLoad) {
 }
 
 TEST_F(ShaderGlTest, FailingShaderIsReportedWithTheCompilersMessage) {
-    const std::string broken = "float4x4 Proj;\nvoid vertex_shader(float4 p : POSITION, out float4 o : POSITION)\n"
-                               "{ o = mul(p, Proj) +* undefined_name; }\n";
+    const std::string broken =
+        "float4x4 Proj;\nvoid vertex_shader(float4 p : POSITION, out float4 o : POSITION)\n"
+        "{ o = mul(p, Proj) +* undefined_name; }\n";
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* messages = nullptr;
-    ASSERT_TRUE(FAILED(D3DXCompileShader(broken.c_str(), static_cast<UINT>(broken.size()), nullptr, nullptr,
-                                         "vertex_shader", "vs_1_1", D3DXSHADER_DEBUG, &code, &messages, nullptr)));
+    ASSERT_TRUE(
+        FAILED(D3DXCompileShader(broken.c_str(), static_cast<UINT>(broken.size()), nullptr, nullptr,
+                                 "vertex_shader", "vs_1_1", D3DXSHADER_DEBUG, &code, &messages, nullptr)));
     ASSERT_NE(messages, nullptr);
     std::string expected = static_cast<const char*>(messages->GetBufferPointer());
     messages->Release();
@@ -254,7 +261,8 @@ TEST_F(ShaderGlTest, ShortVectorsAreWidenedWithZeroAndOne) {
                                             "pixel_shader", "ps_2_0", 0, &code, nullptr, &table)));
     D3DXCONSTANT_DESC desc{};
     UINT count = 1;
-    ASSERT_TRUE(SUCCEEDED(table->GetConstantDesc(table->GetConstantByName(nullptr, "color2"), &desc, &count)));
+    ASSERT_TRUE(
+        SUCCEEDED(table->GetConstantDesc(table->GetConstantByName(nullptr, "color2"), &desc, &count)));
     code->Release();
     table->Release();
     float v[4] = {};

@@ -39,7 +39,10 @@ TEST_F(TextureGlTest, ArgbTextureIsDrawnTexelForPixelAndItsHitMaskFollowsAlpha) 
     Upload(image, &handle);
     ASSERT_EQ(handle.GetWidth(), 4);
 
-    ASSERT_EQ(Frame(0xFF000000u, [&](render::Graphics& g) { g.DrawImage(&handle).Translate({10.0f, 6.0f}); }),
+    ASSERT_EQ(Frame(0xFF000000u,
+                    [&](render::Graphics& g) {
+                        g.DrawImage(&handle).Translate({10.0f, 6.0f});
+                    }),
               RESULT_OK);
     const auto back = ReadBackBuffer();
     for (int y = 0; y < 3; ++y) {
@@ -49,7 +52,8 @@ TEST_F(TextureGlTest, ArgbTextureIsDrawnTexelForPixelAndItsHitMaskFollowsAlpha) 
             const float a = static_cast<float>(p >> 24) / 255.0f;
             auto ch = [&](int s) { return static_cast<std::uint32_t>(((p >> s) & 0xFF) * a + 0.5f) << s; };
             const std::uint32_t expected = 0xFF000000u | ch(16) | ch(8) | ch(0);
-            EXPECT_TRUE(Near(back[static_cast<std::size_t>((6 + y) * kWidth + 10 + x)], expected)) << x << "," << y;
+            EXPECT_TRUE(Near(back[static_cast<std::size_t>((6 + y) * kWidth + 10 + x)], expected))
+                << x << "," << y;
         }
     }
     EXPECT_TRUE(RectIs(back, kWidth, 9, 6, 10, 9, 0xFF000000u, 0)) << "nothing left of the image";
@@ -76,7 +80,10 @@ TEST_F(TextureGlTest, DxtTextureIsDrawnTexelForPixel) {
     MemoryImage image(render::ImageData::KIND_DXT1, 8, 4, {blocks});
     render::ImageHandle handle;
     Upload(image, &handle);
-    ASSERT_EQ(Frame(0xFF0000FFu, [&](render::Graphics& g) { g.DrawImage(&handle).Translate({20.0f, 30.0f}); }),
+    ASSERT_EQ(Frame(0xFF0000FFu,
+                    [&](render::Graphics& g) {
+                        g.DrawImage(&handle).Translate({20.0f, 30.0f});
+                    }),
               RESULT_OK);
     const auto back = ReadBackBuffer();
     EXPECT_TRUE(RectIs(back, kWidth, 20, 30, 24, 34, 0xFFFF0000u));
@@ -96,9 +103,10 @@ TEST_F(TextureGlTest, EveryLevelTheDecoderHoldsIsFilledSoAMinifiedDrawSamplesDef
     auto* texture = static_cast<render::TextureDX9*>(handle.GetRootTexture());
     EXPECT_EQ(texture->GetDeviceTexture()->GetLevelCount(), 3u);
     // A quarter-size draw picks level 2 under the linear mip filter.
-    ASSERT_EQ(Frame(0xFF000000u,
-                    [&](render::Graphics& g) { g.DrawImageToRect(&handle, math::Rect(40.0f, 8.0f, 1.0f, 1.0f)); }),
-              RESULT_OK);
+    ASSERT_EQ(
+        Frame(0xFF000000u,
+              [&](render::Graphics& g) { g.DrawImageToRect(&handle, math::Rect(40.0f, 8.0f, 1.0f, 1.0f)); }),
+        RESULT_OK);
     EXPECT_TRUE(Near(ReadBackBuffer()[8 * kWidth + 40], 0xFF0000FFu, 8));
 }
 
@@ -119,7 +127,10 @@ TEST_F(TextureGlTest, DynamicTextureIsLockedWithItsWholePitchAndDrawn) {
     }
     ASSERT_EQ(texture->Unlock(), RESULT_OK);
     EXPECT_FALSE(texture->HitTest(0, 0)) << "no mask";
-    ASSERT_EQ(Frame(0xFF000000u, [&](render::Graphics& g) { g.DrawImage(&handle).Translate({2.0f, 2.0f}); }),
+    ASSERT_EQ(Frame(0xFF000000u,
+                    [&](render::Graphics& g) {
+                        g.DrawImage(&handle).Translate({2.0f, 2.0f});
+                    }),
               RESULT_OK);
     const auto back = ReadBackBuffer();
     EXPECT_TRUE(RectIs(back, kWidth, 2, 2, 12, 4, 0xFFFFFF00u));
@@ -142,11 +153,10 @@ TEST_F(TextureGlTest, RenderTargetIsDrawnIntoAndThenDrawnScaledIntoTheBackBuffer
     EXPECT_TRUE(RectIs(inside, 16, 0, 0, 8, 12, 0xFFFF0000u));
     EXPECT_TRUE(RectIs(inside, 16, 8, 0, 16, 12, 0xFF0000FFu));
 
-    ASSERT_EQ(Frame(0xFF000000u,
-                    [&](render::Graphics& g) {
-                        g.DrawImageToRect(target, math::Rect(0.0f, 0.0f, 32.0f, 24.0f));
-                    }),
-              RESULT_OK);
+    ASSERT_EQ(
+        Frame(0xFF000000u,
+              [&](render::Graphics& g) { g.DrawImageToRect(target, math::Rect(0.0f, 0.0f, 32.0f, 24.0f)); }),
+        RESULT_OK);
     const auto back = ReadBackBuffer();
     // Linear filtering blends only the texels at the seam.
     EXPECT_TRUE(RectIs(back, kWidth, 0, 0, 15, 24, 0xFFFF0000u));
