@@ -1,0 +1,92 @@
+#pragma once
+// Fakes for the game's drawing tests: layer-list folders written from code
+// into the test's own data folder, sized fake images, graphics made of fake
+// frames, and a recording draw context whose frames read back as one record
+// per image drawn (texture, corners in design units, colour).
+//
+//   class MyTest : public tdtest::DrawTest {};
+//   writeLayerFolder("td/data/ui_parts", {{.name = "ui/radius", .width = 336, .height = 336}});
+//   auto draws = drawn([&](render::Graphics& g) { frame->draw(&g, 1.0f); });
+//   EXPECT_EQ(draws.at(0).texture, "td/data/ui_parts/ui/radius");
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Render/Graphics.h"
+#include "Core/Render/ImageHandle.h"
+#include "Source/TD/TDFrameEntry.h"
+#include "Source/TD/TDGraphic.h"
+#include "Tests/Core/File/DataFolderFixture.h"
+#include "Tests/Core/Render/GraphicsFixture.h"
+#include "Tests/Core/Resource/TextureFixture.h"
+
+namespace tdtest {
+
+// One layer of a layer list. With an image, the folder gets "<name>.dds" of
+// the layer's size.
+struct LayerSpec {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 4;
+    int height = 4;
+    int index = 0;
+    bool image = true;
+};
+
+// "<folder>/layers.xml" with the layers in this order, and their images, under
+// the current folder.
+void writeLayerFolder(const std::string& folder, const std::vector<LayerSpec>& layers);
+
+// One image drawn: its texture (the fake image's name, or the texture
+// resource's path), the corners of its quad in design units (the half-pixel
+// offset taken back) and the colour of its vertices.
+struct DrawRecord {
+    std::string texture;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    std::uint32_t color = 0;
+    int alpha() const { return static_cast<int>(color >> 24); }
+};
+
+// A frame of a fake graphic: a fake image of the rectangle's size named after the layer.
+struct FrameSpec {
+    std::string name;
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 8.0f;
+    float height = 8.0f;
+};
+
+// A temporary data folder as the current folder, a renderer whose textures are
+// made from the decoded images, the graphics cache loading through it, and
+// the draw recorder. After each test the cache is deleted and no texture may
+// be left in the resource manager.
+class DrawTest : public testfile::DataFolder {
+protected:
+    DrawTest();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A handle owning a new texture of that size, drawn as `name`.
+    std::unique_ptr<render::ImageHandle> fakeImage(const std::string& name, int width, int height);
+    // A graphic of the path made only of fake frames, added to the cache.
+    TDGraphic* addFakeGraphic(const std::string& path,
+                              const std::map<std::string, std::vector<FrameSpec>>& animations);
+    // Runs the body with a draw context inside one frame; the images it drew.
+    std::vector<DrawRecord> drawn(const std::function<void(render::Graphics&)>& body);
+    // How the texture reads in records.
+    std::string textureName(const render::Texture* texture);
+
+    texturetest::TextureRender render;
+    rendertest::FakeShaders shaders;
+};
+
+}  // namespace tdtest
