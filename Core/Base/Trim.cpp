@@ -22,4 +22,13 @@ void Trim(std::string& text) { TrimImpl(text); }
 
 void Trim(std::u16string& text) { TrimImpl(text); }
 
+std::string RemoveSpaces(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ') out.push_back(c);
+    }
+    return out;
+}
+
 }  // namespace base

@@ -8,4 +8,7 @@ namespace base {
 void Trim(std::string& text);
 void Trim(std::u16string& text);
 
+// A copy without any space character; tabs and everything else stay.
+std::string RemoveSpaces(const std::string& text);
+
 }  // namespace base

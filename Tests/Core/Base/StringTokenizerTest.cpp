@@ -141,5 +141,12 @@ TEST(Trim, Table) {
     }
 }
 
+TEST(RemoveSpaces, OnlySpacesGo) {
+    EXPECT_EQ(RemoveSpaces(""), "");
+    EXPECT_EQ(RemoveSpaces("   "), "");
+    EXPECT_EQ(RemoveSpaces(" 0 ; 1 ; 3 , 4 \r"), "0;1;3,4\r");
+    EXPECT_EQ(RemoveSpaces("a\tb\r\n"), "a\tb\r\n");  // tabs and line ends stay
+}
+
 }  // namespace
 }  // namespace base
