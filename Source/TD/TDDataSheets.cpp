@@ -2,16 +2,25 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <climits>
 #include <unordered_map>
 
+#include "Core/Base/Log.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/Trim.h"
 #include "Core/File/FileFunctions.h"
 #include "Source/TD/TDEpisodeTable.h"
 #include "Source/TD/TDProtoLibrary.h"
+#include "Source/TD/TDResources.h"
 #include "Source/TD/TDSheetValues.h"
 
 namespace {
+
+// Far more columns than a prototype reads. Each field of a row is set on an
+// element whose attributes are searched by name, so a row costs the square of
+// its width: a wider sheet is a broken one.
+constexpr std::size_t kMaxColumns = 256;
 
 std::vector<std::string> SplitFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -44,6 +53,12 @@ void convertSheetText(tinyxml2::XMLElement* sheet, tinyxml2::XMLDocument& docume
         if (!haveHeader) {
             columns = SplitFields(line);
             haveHeader = true;
+            if (columns.size() > kMaxColumns) {
+                ZM_LOG(u"a data sheet has %d columns, more than %d; it is not read\n",
+                       static_cast<std::int32_t>(std::min<std::size_t>(columns.size(), INT32_MAX)),
+                       static_cast<std::int32_t>(kMaxColumns));
+                return;
+            }
             continue;
         }
         for (char& c : line) {
@@ -93,6 +108,10 @@ tinyxml2::XMLElement* buildDataDocument(tinyxml2::XMLDocument& document, const s
     for (tinyxml2::XMLElement* sheet : sheets) data->InsertEndChild(sheet);
     document.InsertEndChild(data);
     return data;
+}
+
+TDGraphicLookup graphicsFromCache() {
+    return [](const tinyxml2::XMLElement& row) { return TDResources::GetInstance()->getGraphic(&row); };
 }
 
 TDSheetSettings loadSheets(std::unique_ptr<TDProtoLibrary>& library, TDEpisodeTable& episodes,

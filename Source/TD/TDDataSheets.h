@@ -7,7 +7,8 @@
 // blanks and tabs, a line's "\r" is dropped and empty lines are skipped. Each row
 // becomes an element "unit" with one attribute per field that has a column (a
 // later column of the same name wins); rows without "psd" or "img" fields get
-// them empty, so every row names its graphic, even as nothing.
+// them empty, so every row names its graphic, even as nothing. A sheet of more
+// than 256 columns is not read (logged).
 //
 // Nesting: a row whose "parent" reads as an integer hangs, as a tier row, under
 // the top-level row of that id standing first in the sheet element (the one
@@ -46,6 +47,9 @@ struct TDSheetSettings {
     float sellRatio = 0.5f;  // share of a tower's cost refunded on sale
     int startGems = 0;       // gems of a profile without a gem record
 };
+
+// The graphics cache's answer for a sheet row (TDResources::getGraphic).
+TDGraphicLookup graphicsFromCache();
 
 // The level controller's sheet loading: the three sheets ("td/towers_sheet.csv",
 // "td/units_sheet.csv", "td/ammo_sheet.csv") into the library (made on first use,

@@ -121,6 +121,8 @@ public:
 
     TDProto(const TDProto&) = delete;
     TDProto& operator=(const TDProto&) = delete;
+    TDProto(TDProto&&) = default;
+    TDProto& operator=(TDProto&&) = default;
 
     // Takes every field of another prototype except dropChance, the addons text
     // and the tier children, which stay as they are; the graphic is shared.

@@ -5,6 +5,7 @@
 // reloads it at every level start, so a prototype pointer is valid for one level.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Source/TD/TDProto.h"
@@ -40,7 +41,10 @@ public:
     const std::vector<std::unique_ptr<TDProto>>& protos() const { return mProtos; }
 
 private:
-    void checkTowerAmmunition(const TDProto& tower);
+    // Every id to what findProto answers for it, made once for the checks of a load.
+    using Index = std::unordered_map<std::int32_t, TDProto*>;
+    Index makeIndex() const;
+    void checkTowerAmmunition(const TDProto& tower, const Index& index);
 
     std::vector<std::unique_ptr<TDProto>> mProtos;
 };

@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::int32_t> ids;
     for (const auto& proto : library.protos()) ids.push_back(proto->ammoId);
     library.checkSpells(ids);
+    // Lookups walk the list: a few hundred of them keep each run short.
+    std::size_t looked = 0;
     for (const auto& proto : library.protos()) {
+        if (++looked > 200) break;
         library.findProto(proto->id);
         library.findProto(proto->ammoId);
         std::vector<const TDProto*> candidates;

@@ -172,6 +172,15 @@ TEST(DataSheets, ManyRowsLoad) {
 
 class SheetFiles : public testfile::DataFolder {};
 
+TEST_F(SheetFiles, ASheetTooWideIsNotRead) {
+    std::string header = "id";
+    for (int i = 1; i < 256; ++i) header += ";c" + std::to_string(i);
+    EXPECT_EQ(Convert(header + "\n1", Ids), "1");
+    EXPECT_FALSE(LogMentions("columns"));
+    EXPECT_EQ(Convert(header + ";c256\n1", Ids), "");
+    EXPECT_TRUE(LogMentions("a data sheet has 257 columns, more than 256"));
+}
+
 TEST_F(SheetFiles, LoadSheetsReadsEverySheetAndReloadsTheLibrary) {
     Put("td/towers_sheet.csv", "\xEF\xBB\xBFid;parent;cost\r\n10000;;75\r\n10001;10000;50\r\n");
     Put("td/units_sheet.csv", "id;health\n1;20\n2;40\n");

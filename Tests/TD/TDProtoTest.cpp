@@ -404,6 +404,18 @@ TEST_F(ProtoChecks, SpellsLastAtLeastAMoment) {
     EXPECT_FALSE(LogMentions("prototype 2002"));
 }
 
+TEST_F(ProtoChecks, ALongChainOfTiersIsWalkedOnce) {
+    std::string towers = "id;parent;levelid;require\n1;;;\n";
+    for (int i = 1; i <= 20000; ++i) {
+        towers += std::to_string(100000 + i) + ";1;" + std::to_string(i) + ";" + std::to_string(i - 1) + "\n";
+    }
+    towers += "2;;;\n200001;2;1;2\n200002;2;2;1\n";  // and one cycle of two
+    auto library = Library(towers, "", "");
+    ASSERT_EQ(library->findProto(1)->tiers.size(), 20000u);
+    EXPECT_FALSE(LogMentions("prototype 1:"));
+    EXPECT_TRUE(LogMentions("prototype 2: the require links of tier 1 form a cycle"));
+}
+
 TEST_F(ProtoChecks, RequireCyclesAreLogged) {
     Library("id;parent;levelid;require\n10;;;\n11;10;1;0\n12;10;2;3\n13;10;3;2", "", "");
     EXPECT_TRUE(LogMentions("prototype 10: the require links of tier 2 form a cycle"));
