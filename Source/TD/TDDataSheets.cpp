@@ -114,8 +114,8 @@ TDGraphicLookup graphicsFromCache() {
     return [](const tinyxml2::XMLElement& row) { return TDResources::GetInstance()->getGraphic(&row); };
 }
 
-TDSheetSettings loadSheets(std::unique_ptr<TDProtoLibrary>& library, TDEpisodeTable& episodes,
-                           const std::vector<int>& spellAmmoIds, const TDGraphicLookup& graphics) {
+TDSheetSettings loadDataSheets(std::unique_ptr<TDProtoLibrary>& library, TDEpisodeTable& episodes,
+                               const std::vector<int>& spellAmmoIds, const TDGraphicLookup& graphics) {
     {
         tinyxml2::XMLDocument document;
         const tinyxml2::XMLElement* data = buildDataDocument(

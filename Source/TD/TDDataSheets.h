@@ -55,5 +55,5 @@ TDGraphicLookup graphicsFromCache();
 // "td/units_sheet.csv", "td/ammo_sheet.csv") into the library (made on first use,
 // otherwise emptied and loaded again), the spell prototypes checked, and
 // "td/setup_sheet.csv" into the episode table.
-TDSheetSettings loadSheets(std::unique_ptr<TDProtoLibrary>& library, TDEpisodeTable& episodes,
-                           const std::vector<int>& spellAmmoIds, const TDGraphicLookup& graphics = {});
+TDSheetSettings loadDataSheets(std::unique_ptr<TDProtoLibrary>& library, TDEpisodeTable& episodes,
+                               const std::vector<int>& spellAmmoIds, const TDGraphicLookup& graphics = {});

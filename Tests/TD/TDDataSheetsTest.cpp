@@ -189,7 +189,7 @@ TEST_F(SheetFiles, LoadSheetsReadsEverySheetAndReloadsTheLibrary) {
 
     std::unique_ptr<TDProtoLibrary> library;
     TDEpisodeTable episodes;
-    const TDSheetSettings settings = loadSheets(library, episodes, {});
+    const TDSheetSettings settings = loadDataSheets(library, episodes, {});
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(settings.sellRatio, 0.5f);
     EXPECT_EQ(settings.startGems, 0);
@@ -208,7 +208,7 @@ TEST_F(SheetFiles, LoadSheetsReadsEverySheetAndReloadsTheLibrary) {
     Put("td/units_sheet.csv", "id;health\n3;60\n");
     std::remove("td/ammo_sheet.csv");
     Put("td/setup_sheet.csv", "0;10;5;0;0\n");
-    loadSheets(library, episodes, {});
+    loadDataSheets(library, episodes, {});
     EXPECT_EQ(library.get(), same);
     ids.clear();
     for (const auto& p : library->protos()) ids.push_back(p->id);
@@ -220,7 +220,7 @@ TEST_F(SheetFiles, LoadSheetsReadsEverySheetAndReloadsTheLibrary) {
     std::remove("td/towers_sheet.csv");
     std::remove("td/units_sheet.csv");
     std::remove("td/setup_sheet.csv");
-    loadSheets(library, episodes, {});
+    loadDataSheets(library, episodes, {});
     EXPECT_TRUE(library->protos().empty());
     EXPECT_EQ(episodes.size(), 2);
 }
