@@ -41,7 +41,8 @@
 //     <waves timeout="0">...</waves>   Required (may be empty); the wave manager reads it.
 //   </map>
 //
-// At most 1000 points, 2000 links and 256 spots; coordinates within +-100000.
+// At most 1000 points, 2000 links and 100 spots (the tutorial's spot locks are
+// "#0" to "#99"); coordinates within +-100000.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,7 +87,7 @@ namespace TDLevelFile {
 
 constexpr std::size_t kMaxPoints = 1000;
 constexpr std::size_t kMaxLinks = 2000;
-constexpr std::size_t kMaxSpots = 256;
+constexpr std::size_t kMaxSpots = 100;
 constexpr float kMaxCoordinate = 100000.0f;
 
 // Reads the file through the file manager (so packs serve it). On failure the

@@ -151,6 +151,7 @@ TEST(TDLevelFile, OptionalSections) {
         {.name = "empty budget",      .text = levelWith("budget", "<budget/>"),           .budget = 0,   .spots = 1},
         {.name = "budget not a number", .text = levelWith("budget", "<budget>lots</budget>"), .budget = 0, .spots = 1},
         {.name = "negative budget",   .text = levelWith("budget", "<budget>-5</budget>"), .budget = -5,  .spots = 1},
+        {.name = "most spots",        .text = levelWith("spots", "<spots>" + repeat("<spot/>", 100) + "</spots>"), .budget = 10, .spots = 100},
         {.name = "no spots",          .text = levelWith("spots", ""),                     .budget = 10,  .spots = 0},
         {.name = "spots without spot", .text = levelWith("spots", "<spots><x/></spots>"), .budget = 10,  .spots = 0},
         {.name = "li with blanks",    .text = levelWith("li", "<li>\n  td/data/maps/a/layers.xml\n</li>"), .budget = 10, .spots = 1},
@@ -202,7 +203,7 @@ TEST(TDLevelFile, BadFilesFailAndLeaveTheLevelAlone) {
         {.name = "too many points",    .text = levelWith("points", "<points><p id='1'/><p id='2' x='100'><a name='goal' value='1'/></p>" +
                                                          repeat("<p/>", 999) + "</points>"), .why = "too many points"},
         {.name = "too many links",     .text = levelWith("links", "<links>" + repeat("<l sid='1' eid='2' anchor_x='50'/>", 2001) + "</links>"), .why = "too many links"},
-        {.name = "too many spots",     .text = levelWith("spots", "<spots>" + repeat("<spot/>", 257) + "</spots>"), .why = "too many spots"},
+        {.name = "too many spots",     .text = levelWith("spots", "<spots>" + repeat("<spot/>", 101) + "</spots>"), .why = "too many spots"},
     };
     // clang-format on
     for (const Case& c : cases) {
