@@ -10,7 +10,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev vorbis-tools
   libepoxy-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   glslang-dev spirv-cross libspirv-cross-c-shared-dev
-  libfreetype-dev fonts-dejavu-core imagemagick python3-psd-tools
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra imagemagick python3-psd-tools
+  python3 python3-pil python3-numpy
   xvfb xauth xdotool
 )
 
