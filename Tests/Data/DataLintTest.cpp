@@ -74,21 +74,6 @@ std::vector<std::string> SheetIds(const std::string& path) {
     return ids;
 }
 
-// Decodes a picture the way a texture load does, without a device: its size, or
-// (0, 0) when there is no such file or no decoder takes it.
-std::pair<int, int> DecodedSize(const base::WString& path, const base::ImageInfo* info = nullptr) {
-    std::unique_ptr<base::Stream> stream(file::FileManager::GetInstance()->OpenStream(path));
-    if (!stream) return {0, 0};
-    const auto dot = path.rfind(u'.');
-    const base::WString ext = dot == base::WString::npos ? base::WString() : path.substr(dot);
-    std::unique_ptr<render::ImageData> data(
-        render::ImageLoader::GetInstance()->CreateImageData(stream.get(), ext, info));
-    if (!data) return {0, 0};
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(data->GetWidth()) * data->GetHeight());
-    if (data->Decode(data->GetWidth() * 4, pixels.data(), nullptr) != RESULT_OK) return {0, 0};
-    return {data->GetWidth(), data->GetHeight()};
-}
-
 // Font pages decoded instead of uploaded: a page that does not decode fails the font.
 class DecodingPageLoader : public render::FontPageLoader {
 public:

@@ -16,6 +16,8 @@
 #include "Core/File/FileFunctions.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Render/ImageData.h"
+#include "Core/Render/ImageLoader.h"
 
 namespace datalint {
 
@@ -33,6 +35,26 @@ private:
 
 // The six extensions a layer's or a plain picture's file is looked up with.
 inline const char16_t* const kImageExtensions[] = {u"", u".dds", u".jpg", u".gif", u".png", u".tga"};
+
+// Decodes a picture the way a texture load does, without a device: its size, or
+// (0, 0) when there is no such file or no decoder takes it.
+inline std::pair<int, int> DecodedSize(base::Stream* stream, const base::WString& path,
+                                       const base::ImageInfo* info = nullptr) {
+    if (!stream) return {0, 0};
+    const auto dot = path.rfind(u'.');
+    const base::WString ext = dot == base::WString::npos ? base::WString() : path.substr(dot);
+    std::unique_ptr<render::ImageData> data(
+        render::ImageLoader::GetInstance()->CreateImageData(stream, ext, info));
+    if (!data) return {0, 0};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(data->GetWidth()) * data->GetHeight());
+    if (data->Decode(data->GetWidth() * 4, pixels.data(), nullptr) != RESULT_OK) return {0, 0};
+    return {data->GetWidth(), data->GetHeight()};
+}
+
+inline std::pair<int, int> DecodedSize(const base::WString& path) {
+    std::unique_ptr<base::Stream> stream(file::FileManager::GetInstance()->OpenStream(path));
+    return DecodedSize(stream.get(), path);
+}
 
 class DemoData : public testing::Test {
 protected:

@@ -47,7 +47,7 @@ class Canvas:
     def __init__(self, w, h, fill=(0, 0, 0, 0)):
         self.w, self.h = w, h
         self.img = Image.new("RGBA", (w * SS, h * SS), rgba(fill))
-        self.d = ImageDraw.Draw(self.img)
+        self.d = ImageDraw.Draw(self.img, "RGBA")
 
     def _p(self, pts):
         return [(x * SS, y * SS) for x, y in pts]
@@ -96,7 +96,7 @@ class Canvas:
         layer = Image.new("RGBA", self.img.size, (0, 0, 0, 0))
         layer.paste(big, (int(x * SS), int(y * SS)))
         self.img = Image.alpha_composite(self.img, layer)
-        self.d = ImageDraw.Draw(self.img)
+        self.d = ImageDraw.Draw(self.img, "RGBA")
 
     def done(self):
         return self.img.resize((self.w, self.h), Image.LANCZOS)
