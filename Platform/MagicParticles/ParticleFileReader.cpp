@@ -58,7 +58,7 @@ private:
     }
     bool Number(std::size_t i, double lo, double hi, double& out);
     bool Number(std::size_t i, double lo, double hi, float& out) {
-        double d;
+        double d = 0;
         if (!Number(i, lo, hi, d)) return false;
         out = static_cast<float>(d);
         return true;

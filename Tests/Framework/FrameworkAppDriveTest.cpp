@@ -2,96 +2,25 @@
 // size: full start-up, the layout drawn letterboxed where the fitting says, a
 // real click reaching a button's listener, Alt+Enter both ways, and the close
 // button ending the program with the log's closing tags.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Framework/ScreenFit.h"
-#include "Tests/Core/App/Gl/DesktopClose.h"
 #include "Tests/Core/Render/ImageFixtures.h"
-#include "Tests/Framework/ScreenGrab.h"
-
-extern char** environ;
+#include "Tests/Support/Desktop.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
-          const std::string& err) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> args, envp;
-        std::vector<std::string> a = argv, e = env;
-        for (auto& s : a) args.push_back(s.data());
-        args.push_back(nullptr);
-        for (auto& s : e) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        if (posix_spawnp(&mPid, a[0].c_str(), &actions, nullptr, args.data(), envp.data()) != 0) mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (mPid > 0 && !mExited) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    bool Started() const { return mPid > 0; }
-    int Wait(int ms = 15000) {
-        if (mExited) return mCode;
-        int status = 0;
-        if (!WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, ms)) return -1;
-        mExited = true;
-        mCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return mCode;
-    }
-
-private:
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mCode = -1;
-};
+using testsupport::ChildProcess;
+using testsupport::Lines;
+using testsupport::ReadFile;
 
 struct ScreenSize {
     int width;
@@ -122,27 +51,15 @@ std::string Hex(std::uint32_t v) {
 class FrameworkAppDriveBase : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zm-framework-drive-XXXXXX";
-        mTemp = mkdtemp(pattern);
-        std::filesystem::create_directories(mTemp + "/home");
-        WriteLayout(mTemp + "/data/layout/");
-        std::ofstream(mTemp + "/lsan.supp") << "leak:libdbus-1.so\n";
-        StartServer(mSize);
-        ASSERT_FALSE(mDisplay.empty()) << "Xvfb did not start";
+        mDesktop = std::make_unique<testsupport::Desktop>(
+            testsupport::Desktop::Options{.width = mSize.width, .height = mSize.height});
+        ASSERT_TRUE(mDesktop->Ready()) << "Xvfb did not start";
+        WriteLayout(Data() + "/layout/");
     }
-    void TearDown() override {
-        mApp.reset();
-        if (mServer > 0) {
-            kill(mServer, SIGTERM);
-            waitpid(mServer, nullptr, 0);
-        }
-        if (!HasFailure()) std::filesystem::remove_all(mTemp);
-    }
+    void TearDown() override { mDesktop.reset(); }
 
     static void Put(const std::string& path, const fixture::Bytes& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        ASSERT_TRUE(testsupport::WriteFile(path, bytes)) << path;
     }
     static fixture::Bytes Solid(int w, int h, std::uint32_t rgb) {
         return fixture::MakePng(w, h, std::vector<std::uint32_t>(std::size_t(w) * h, 0xFF000000u | rgb));
@@ -179,78 +96,23 @@ protected:
         Put(data + "/font/label_0.png", fixture::MakePng(64, 32, page));
     }
 
-    void StartServer(const ScreenSize& size) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height) + "x24";
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              screen.c_str(), "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawnp(&mServer, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            mServer = -1;
-            close(fds[0]);
-            return;
-        }
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) mDisplay = ":" + number;
-    }
-
-    std::vector<std::string> Env() const {
-        std::vector<std::string> env{"DISPLAY=" + mDisplay,
-                                     "HOME=" + mTemp + "/home",
-                                     "XDG_DATA_HOME=" + mTemp + "/home/share",
-                                     "PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"),
-                                     "SDL_VIDEODRIVER=x11",
-                                     "ZM_FULLSCREEN=1"};
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
-        // The desktop bus library keeps a buffer to the end in sanitizer builds.
-        std::string lsan = getenv("LSAN_OPTIONS") ? std::string(getenv("LSAN_OPTIONS")) + ":" : std::string();
-        env.push_back("LSAN_OPTIONS=" + lsan + "suppressions=" + mTemp + "/lsan.supp");
-        return env;
-    }
-    std::string Out() const { return ReadAll(mTemp + "/app.out"); }
-    std::string Err() const { return ReadAll(mTemp + "/app.err"); }
+    std::string Data() const { return (mDesktop->Folder() / "data").string(); }
+    std::string Out() const { return mApp->Out(); }
+    std::string Err() const { return mApp->Err(); }
     std::size_t Count() const { return Lines(Out()).size(); }
     // The line, printed after the first `from` lines.
     bool WaitForLine(const std::string& line, std::size_t from = 0) {
-        return WaitUntil([&] {
-            std::vector<std::string> all = Lines(Out());
-            for (std::size_t i = from; i < all.size(); ++i)
-                if (all[i] == line) return true;
-            return false;
-        });
+        return mApp->WaitForLine(line, from, 15000);
     }
-    std::string Xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        std::string out = mTemp + "/xdotool.out";
-        Child c(args, Env(), out, mTemp + "/xdotool.err");
-        EXPECT_EQ(c.Wait(), 0) << args[1] << ": " << ReadAll(mTemp + "/xdotool.err");
-        std::string text = ReadAll(out);
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
+    std::string Xdotool(const std::vector<std::string>& args) { return mDesktop->Xdotool(args); }
 
-    void StartApp(std::vector<std::string> args) {
-        args.insert(args.begin(), ZM_FRAMEWORK_APP_PATH);
-        mApp = std::make_unique<Child>(args, Env(), mTemp + "/app.out", mTemp + "/app.err");
+    void StartApp(const std::vector<std::string>& args) {
+        mApp = &mDesktop->Start("app", ZM_FRAMEWORK_APP_PATH, args, {"ZM_FULLSCREEN=1"});
     }
 
     ScreenSize mSize{1024, 768};
-    std::string mTemp;
-    std::string mDisplay;
-    pid_t mServer = -1;
-    std::unique_ptr<Child> mApp;
+    std::unique_ptr<testsupport::Desktop> mDesktop;
+    ChildProcess* mApp = nullptr;
 };
 
 class FrameworkAppDrive : public FrameworkAppDriveBase, public ::testing::WithParamInterface<ScreenSize> {
@@ -274,15 +136,14 @@ TEST_F(FrameworkAppDriveBase, PackArgumentsReplaceTheFirstScreen) {
         ASSERT_FALSE(window.empty()) << Err();
         ASSERT_TRUE(WaitForLine("drawn")) << Out() << Err();
         EXPECT_EQ(Out().find("ready"), std::string::npos);
-        ASSERT_TRUE(SendDesktopClose(mDisplay, std::stoul(window)));
-        EXPECT_EQ(mApp->Wait(), 0) << Err();
-        mApp.reset();
+        ASSERT_TRUE(mDesktop->Close(window));
+        EXPECT_EQ(mApp->Wait(15000), 0) << Err();
     }
 }
 
 TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {
     const ScreenSize size = mSize;
-    StartApp({"--data_path", mTemp + "/data"});
+    StartApp({"--data_path", Data()});
     ASSERT_TRUE(mApp->Started());
     ASSERT_TRUE(WaitForLine("ready")) << Out() << Err();
     ASSERT_TRUE(WaitForLine("drawn")) << Out() << Err();
@@ -303,8 +164,8 @@ TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {
                                    static_cast<int>(my + (y - fit.view.y) * sy)};
     };
 
-    ScreenPixels shot;
-    ASSERT_TRUE(GrabScreen(mDisplay, &shot));
+    testsupport::ScreenPixels shot;
+    ASSERT_TRUE(mDesktop->Grab(&shot));
     ASSERT_EQ(shot.width, size.width);
     auto expectColour = [&](std::pair<int, int> p, std::uint32_t colour, const char* what) {
         EXPECT_TRUE(Near(shot.At(p.first, p.second), colour))
@@ -372,9 +233,9 @@ TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {
     EXPECT_TRUE(WaitForLine("click play", before)) << Out();
 
     // The close button ends the program; the log is closed.
-    ASSERT_TRUE(SendDesktopClose(mDisplay, std::stoul(window)));
-    EXPECT_EQ(mApp->Wait(), 0) << Err();
-    std::string log = ReadAll(mTemp + "/home/share/ZmTest/FrameworkApp/log.html");
+    ASSERT_TRUE(mDesktop->Close(window));
+    EXPECT_EQ(mApp->Wait(15000), 0) << Err();
+    std::string log = ReadFile(mDesktop->DataHome() / "ZmTest/FrameworkApp/log.html");
     EXPECT_EQ(log.rfind("<html>", 0), 0u);
     EXPECT_NE(log.find("mRender-&gt;PrepareSwitchScreenMode()"), std::string::npos);
     ASSERT_GE(log.size(), 14u);

@@ -2,9 +2,10 @@
 // video driver unless a display was chosen), with the recording renderer.
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 
 #include "Tests/Framework/GameFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace frameworktest {
 namespace {
@@ -13,12 +14,11 @@ class SwitchTest : public GameTest {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        char pattern[] = "/tmp/zm-framework-XXXXXX";
-        sHome = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", sHome.c_str(), 1);
+        sHome = std::make_unique<testsupport::TempFolder>("framework");
+        setenv("XDG_DATA_HOME", sHome->String().c_str(), 1);
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(sHome); }
-    static inline std::string sHome;
+    static void TearDownTestSuite() { sHome.reset(); }
+    static inline std::unique_ptr<testsupport::TempFolder> sHome;
 
     // Start-up on this monitor: fitting, window, target.
     void Start(const app::MonitorInfo& monitor, bool windowed) {

@@ -33,17 +33,30 @@ public:
     void switchScreenMode() override {}
 };
 
+// The folder of this run, removed when the fuzzer exits.
+struct RunFolder {
+    RunFolder() {
+        const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+        dir = base / ("fuzz-profiles-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::filesystem::path dir;
+};
+
 std::filesystem::path Folder() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        auto d = base / ("fuzz-profiles-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
+    static const RunFolder folder;
+    static const bool ready = [] {
         file::UserDataFileContainer::GetInstance()->SetRoot(
-            base::ToWide(base::ENCODING_UTF8, d.string() + "/"));
+            base::ToWide(base::ENCODING_UTF8, folder.dir.string() + "/"));
         file::Profiles::GetInstance()->SetSaveAtExit(false);
-        return d;
+        return true;
     }();
-    return dir;
+    (void)ready;
+    return folder.dir;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "Tests/Support/TempFolder.h"
 #include "Tests/TD/ProfileTestSupport.h"
 
 namespace {
@@ -16,22 +18,15 @@ namespace fs = std::filesystem;
 class LocalStringsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = fs::current_path();
-        dir = fs::temp_directory_path() / ("strings-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "td");
-        fs::current_path(dir);
+        inFolder.emplace(dir);
     }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::permissions(dir / "td", fs::perms::owner_all);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { inFolder.reset(); }
     std::string Sheet() const { return tdtest::ReadWholeFile(dir / "td/strings_en.csv"); }
 
-    fs::path previous;
-    fs::path dir;
+    const testsupport::TempFolder temp{"strings"};
+    const fs::path dir = temp.Path();
+    std::optional<testsupport::ScopedCurrentFolder> inFolder;
 };
 
 TEST_F(LocalStringsTest, SheetLines) {

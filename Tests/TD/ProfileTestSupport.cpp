@@ -6,12 +6,15 @@
 #include <sstream>
 
 #include "Core/File/UserDataFileContainer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace tdtest {
 
 std::filesystem::path UseFreshUserFolder(const std::string& name) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("td-" + std::to_string(getpid())) / name;
+    // One folder for the process, removed at exit; a forked child that ends
+    // with _Exit leaves it to the parent.
+    static const testsupport::TempFolder folders("td");
+    const std::filesystem::path dir = folders / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string root = dir.string() + "/";

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "Core/Animation/AnimTrack.h"
 #include "Core/Animation/DialogAnimEffectsData.h"
@@ -25,6 +26,7 @@
 #include "Core/Widget/FrameManager.h"
 #include "Tests/Core/Animation/AnimFixtureWriter.h"
 #include "Tests/Core/Render/GraphicsFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -80,13 +82,9 @@ private:
 class DialogAnimation : public rendertest::GraphicsTestBase {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zm-anim-XXXXXX";
-        mRoot = mkdtemp(pattern);
-        char cwd[4096];
-        mOldFolder = getcwd(cwd, sizeof(cwd));
-        ASSERT_EQ(chdir(mRoot.c_str()), 0);
+        mCurrentFolder.emplace(mTemp.Path());
         delete file::FileManager::PeekInstance();
-        ASSERT_EQ(std::system("mkdir -p fx"), 0);
+        mTemp.MakeFolder("fx");
         DialogAnimEffectsData::SetRender(&render);
         Put("fx/show.anim", animtest::AnimFile("show", 0, 1, {Slide(1, 0, 100, 0.5f, 0)}));
         Put("fx/hide.anim", animtest::AnimFile("hide", 0, 0.5f, {Slide(0.5f, 100, 200, 0, 1)}));
@@ -97,8 +95,7 @@ protected:
     void TearDown() override {
         DialogAnimEffectsData::SetRender(nullptr);
         delete file::FileManager::PeekInstance();
-        ASSERT_EQ(chdir(mOldFolder.c_str()), 0);
-        std::system(("rm -rf '" + mRoot + "'").c_str());
+        mCurrentFolder.reset();
     }
     static void Put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -128,8 +125,9 @@ protected:
         return {f.sprites[0].x, f.sprites[0].diffuse >> 24};
     }
 
-    std::string mRoot;
-    std::string mOldFolder;
+    testsupport::TempFolder mTemp{"anim"};
+    const std::string mRoot = mTemp.String();
+    std::optional<testsupport::ScopedCurrentFolder> mCurrentFolder;
     std::unique_ptr<render::ImageHandle> image;
     std::vector<std::unique_ptr<layer::ImageLayer>> contents;
     Journal journal;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Core/App/Thread.h"
 #include "Core/Base/String.h"
 #include "Platform/Win32/MessageBox.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -83,13 +85,30 @@ int RunEntry(std::vector<std::string> args, Mode mode) {
     return app::ProcessEntry(static_cast<int>(args.size()), argv.data());
 }
 
+// The suite's folder. Death-test children end with exit, which runs no
+// destructor of the test: TMPDIR points into this folder, so the folders
+// the children make are inside it and go with it.
+std::unique_ptr<testsupport::TempFolder> gRoot;
+std::unique_ptr<testsupport::ScopedEnv> gTmpDir;
+std::unique_ptr<testsupport::ScopedEnv> gDataHome;
+
 std::string TempFolder() {
-    char pattern[] = "/tmp/zm-app-XXXXXX";
-    return mkdtemp(pattern);
+    static int count = 0;
+    return gRoot->MakeFolder("home" + std::to_string(++count)).string();
 }
 
 class ApplicationTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        gRoot = std::make_unique<testsupport::TempFolder>("app");
+        gTmpDir = std::make_unique<testsupport::ScopedEnv>("TMPDIR", gRoot->String());
+        gDataHome = std::make_unique<testsupport::ScopedEnv>("XDG_DATA_HOME", gRoot->String() + "/share");
+    }
+    static void TearDownTestSuite() {
+        gDataHome.reset();
+        gTmpDir.reset();
+        gRoot.reset();
+    }
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 

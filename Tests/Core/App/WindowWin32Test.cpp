@@ -16,6 +16,7 @@
 #include "Platform/Win32/WindowTesting.h"
 #include "Platform/Win32/Windows.h"
 #include "Tests/Core/Input/RecordingListener.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -43,11 +44,8 @@ class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        static std::string home = [] {
-            char pattern[] = "/tmp/zm-window-XXXXXX";
-            return std::string(mkdtemp(pattern));
-        }();
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        static const testsupport::TempFolder home("window");
+        setenv("XDG_DATA_HOME", home.String().c_str(), 1);
         base::Singletone<app::Application>::SetFactory(
             []() -> app::Application* { return new QuietApplication; });
     }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/LogUtf8File.h"
 #include "Core/Base/MainLog.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -20,25 +22,13 @@ public:
     std::vector<base::WString>* texts;
 };
 
-class TempFolder {
+class TempFolder : public testsupport::TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/zm-log-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    TempFolder() : testsupport::TempFolder("log") {}
     base::WString Wide(const std::string& name) const {
-        const std::string p = path + "/" + name;
+        const std::string p = String() + "/" + name;
         return base::WString(p.begin(), p.end());
     }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(path + "/" + name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    bool Exists(const std::string& name) const { return access((path + "/" + name).c_str(), F_OK) == 0; }
-    std::string path;
 };
 
 // The page header as stored: CRLF line ends, UTF-8 declared.
@@ -129,7 +119,7 @@ TEST(Log, UnopenableFileIsReportedAndNotAttached) {
 
 TEST(Log, AnOldLogStaysWholeUntilTheNewOneHasItsHeader) {
     TempFolder folder;
-    std::ofstream(folder.path + "/log.html", std::ios::binary) << "old log";
+    std::ofstream(folder.String() + "/log.html", std::ios::binary) << "old log";
     {
         base::LogUtf8File file(folder.Wide("log.html"));
         ASSERT_TRUE(file.IsOpen());
@@ -182,11 +172,12 @@ TEST(Log, ClosingTagsComeAfterEverySingletonThatLogsAtExit) {
     // the parent made through the environment it inherits.
     const char* inherited = std::getenv("ZM_LOG_EXIT_FOLDER");
     std::string folder;
+    std::optional<testsupport::TempFolder> own;
     if (inherited != nullptr) {
         folder = inherited;
     } else {
-        char pattern[] = "/tmp/zm-log-exit-XXXXXX";
-        folder = mkdtemp(pattern);
+        own.emplace("log-exit");
+        folder = own->String();
         setenv("ZM_LOG_EXIT_FOLDER", folder.c_str(), 1);
     }
     const std::string file = folder + "/log.html";
@@ -206,5 +197,4 @@ TEST(Log, ClosingTagsComeAfterEverySingletonThatLogsAtExit) {
         content.str(),
         kHeader + "<div class=\"\">running\r\n</div><div class=\"\">Chatty down\r\n</div></body></html>");
     unsetenv("ZM_LOG_EXIT_FOLDER");
-    std::system(("rm -rf '" + folder + "'").c_str());
 }

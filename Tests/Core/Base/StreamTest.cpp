@@ -13,6 +13,7 @@
 #include "Core/Base/FrameStreamCreator.h"
 #include "Core/Base/MemoryStream.h"
 #include "Core/Base/Stream.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -45,18 +46,12 @@ public:
     std::uint32_t writeLimit = 0xFFFFFFFFu;
 };
 
-class TempFolder {
+class TempFolder : public testsupport::TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/zm-stream-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    TempFolder() : testsupport::TempFolder("stream") {}
     std::string File(const std::string& name, const std::string& content) const {
-        std::ofstream(path + "/" + name, std::ios::binary) << content;
-        return path + "/" + name;
+        return Put(name, content).string();
     }
-    std::string path;
 };
 
 }  // namespace
@@ -332,15 +327,15 @@ TEST(FileStream, OpenReadSeekAndClose) {
 TEST(FileStream, AccessAndDispositionCodes) {
     TempFolder folder;
     const std::string existing = folder.File("e.bin", "abc");
-    const std::string fresh = folder.path + "/new.bin";
+    const std::string fresh = folder.String() + "/new.bin";
     struct Case {
         std::string path;
         int access, disposition;
         ZMResultEnum expected;
     } cases[] = {
-        {existing, 0, 2, RESULT_OK},   {fresh, 0, 2, RESULT_FAIL},       {existing, 1, 1, RESULT_FAIL},
-        {fresh, 1, 1, RESULT_OK},      {existing, 1, 0, RESULT_OK},      {existing, 2, 2, RESULT_OK},
-        {existing, 0, 9, RESULT_FAIL}, {folder.path, 0, 2, RESULT_FAIL},
+        {existing, 0, 2, RESULT_OK},   {fresh, 0, 2, RESULT_FAIL},           {existing, 1, 1, RESULT_FAIL},
+        {fresh, 1, 1, RESULT_OK},      {existing, 1, 0, RESULT_OK},          {existing, 2, 2, RESULT_OK},
+        {existing, 0, 9, RESULT_FAIL}, {folder.String(), 0, 2, RESULT_FAIL},
     };
     for (const Case& c : cases) {
         base::FileStream s;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "Core/Base/MemoryStream.h"
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace testfile {
 
@@ -60,24 +62,17 @@ inline std::string PackBytes(const std::vector<std::pair<base::WString, std::str
 class DataFolder : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zm-data-XXXXXX";
-        mRoot = mkdtemp(pattern);
-        char cwd[4096];
-        mOldFolder = getcwd(cwd, sizeof(cwd));
-        ASSERT_EQ(chdir(mRoot.c_str()), 0);
+        mCurrentFolder.emplace(mTemp.Path());
         // Every test gets a manager without mounts or opened packs.
         delete file::FileManager::PeekInstance();
         Log().clear();
     }
     void TearDown() override {
         delete file::FileManager::PeekInstance();
-        ASSERT_EQ(chdir(mOldFolder.c_str()), 0);
-        std::system(("rm -rf '" + mRoot + "'").c_str());
+        mCurrentFolder.reset();
     }
     void Put(const std::string& path, const std::string& bytes) {
-        const std::size_t slash = path.rfind('/');
-        if (slash != std::string::npos) std::system(("mkdir -p '" + path.substr(0, slash) + "'").c_str());
-        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_TRUE(testsupport::WriteFile(path, bytes));
     }
     std::string Get(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -92,8 +87,9 @@ protected:
         return false;
     }
 
-    std::string mRoot;
-    std::string mOldFolder;
+    testsupport::TempFolder mTemp{"data"};
+    const std::string mRoot = mTemp.String();
+    std::optional<testsupport::ScopedCurrentFolder> mCurrentFolder;
     // What the main log wrote since the test began (one recorder for the process).
     static std::vector<base::WString>& Log() {
         static std::vector<base::WString>* texts = [] {

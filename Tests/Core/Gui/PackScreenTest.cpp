@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "Core/File/FileManager.h"
@@ -53,7 +54,8 @@ TEST_F(Packs, RebuildsTheMountedPackFromItsLooseFolder) {
     EXPECT_FALSE(Exists("data.dat.tmp"));
 
     // An empty loose folder gives an empty pack.
-    std::system("rm -rf td && mkdir td");
+    std::filesystem::remove_all("td");
+    std::filesystem::create_directory("td");
     ASSERT_EQ(PackScreen::BuildPack(u"td/", u"data.dat"), RESULT_OK);
     EXPECT_EQ(Get("data.dat").size(), 14u);
 }
@@ -66,11 +68,14 @@ TEST_F(Packs, FailuresLeaveTheOldPackWhole) {
     const Case cases[] = {
         {"no loose folder", [](Packs*) {}},
         {"a listed file that cannot be opened",
-         [](Packs*) { std::system("mkdir -p td && echo abc > td/a.txt && ln -s nowhere td/dangling"); }},
+         [](Packs* t) {
+             t->Put("td/a.txt", "abc\n");
+             std::filesystem::create_symlink("nowhere", "td/dangling");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::system("rm -rf td");
+        std::filesystem::remove_all("td");
         c.prepare(this);
         EXPECT_EQ(PackScreen(u"1").Init(), RESULT_FAIL);
         EXPECT_EQ(Get("data.dat"), kOld);
@@ -78,7 +83,7 @@ TEST_F(Packs, FailuresLeaveTheOldPackWhole) {
     }
     if (geteuid() != 0) {  // root reads anything
         SCOPED_TRACE("a file locked against reading");
-        std::system("rm -rf td");
+        std::filesystem::remove_all("td");
         Put("td/a.txt", "abc");
         chmod("td/a.txt", 0);
         EXPECT_EQ(PackScreen(u"1").Init(), RESULT_FAIL);

@@ -21,6 +21,7 @@
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageData.h"
 #include "Core/Render/ImageLoader.h"
+#include "Tests/Support/Png.h"
 
 namespace fixture {
 
@@ -85,34 +86,7 @@ inline Bytes WordBytes(const std::vector<std::uint32_t>& words) {
 
 // A PNG of 8-bit RGBA pixels given as 0xAARRGGBB words, rows from the top.
 inline Bytes MakePng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& pixels) {
-    auto chunk = [](Bytes& out, const char* type, const Bytes& data) {
-        PutU32BE(out, static_cast<std::uint32_t>(data.size()));
-        Bytes body(type, type + 4);
-        Append(body, data);
-        Append(out, body);
-        PutU32BE(out, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-    };
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes ihdr;
-    PutU32BE(ihdr, width);
-    PutU32BE(ihdr, height);
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-    chunk(out, "IHDR", ihdr);
-    Bytes raw;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint32_t w = pixels.empty() ? 0 : pixels[y * width + x];
-            raw.insert(raw.end(), {R(w), G(w), B(w), A(w)});
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    Bytes packed(packedSize);
-    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(packedSize);
-    chunk(out, "IDAT", packed);
-    chunk(out, "IEND", {});
-    return out;
+    return testsupport::EncodePng(width, height, pixels);
 }
 
 // A 24-bit BMP (alpha dropped), bottom-up unless topDown.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Tests/Core/Render/GraphicsFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace particletest {
 
@@ -118,19 +120,14 @@ protected:
     ParticleTest() : loader(&render) {}
 
     void SetUp() override {
-        char pattern[] = "/tmp/zm-particles-XXXXXX";
-        mRoot = mkdtemp(pattern);
-        char cwd[4096];
-        mOldFolder = getcwd(cwd, sizeof(cwd));
-        ASSERT_EQ(chdir(mRoot.c_str()), 0);
+        mCurrentFolder.emplace(mTemp.Path());
         delete file::FileManager::PeekInstance();
         NewSystem();
     }
     void TearDown() override {
         DeleteSystem();
         delete file::FileManager::PeekInstance();
-        ASSERT_EQ(chdir(mOldFolder.c_str()), 0);
-        std::system(("rm -rf '" + mRoot + "'").c_str());
+        mCurrentFolder.reset();
     }
 
     void DeleteSystem() {
@@ -148,11 +145,7 @@ protected:
     }
 
     void Put(const std::string& path, const std::string& bytes) {
-        const std::size_t slash = path.rfind('/');
-        if (slash != std::string::npos) {
-            std::system(("mkdir -p '" + path.substr(0, slash) + "'").c_str());
-        }
-        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_TRUE(testsupport::WriteFile(path, bytes));
     }
 
     // The test file as "td/fx/test.ptc", loaded with folder "td/fx/".
@@ -182,8 +175,9 @@ protected:
 
     FakeAtlasLoader loader;
     render::ParticleSystem* ps = nullptr;
-    std::string mRoot;
-    std::string mOldFolder;
+    testsupport::TempFolder mTemp{"particles"};
+    const std::string mRoot = mTemp.String();
+    std::optional<testsupport::ScopedCurrentFolder> mCurrentFolder;
 };
 
 }  // namespace particletest

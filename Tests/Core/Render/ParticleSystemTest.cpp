@@ -2,6 +2,7 @@
 // atlases by number, the settings given to loaded emitters, and failed loads.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -131,7 +132,7 @@ TEST_F(ParticleTest, FailedLoadsLeaveNoEmitters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system("rm -rf td");
+        std::filesystem::remove_all("td");
         if (!c.file.empty()) {
             Put("td/fx/x.ptc", c.file);
         }

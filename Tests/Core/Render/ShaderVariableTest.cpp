@@ -22,6 +22,7 @@
 #include "Core/Render/ShaderTextured.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Core/Render/RecordingRender.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -206,10 +207,8 @@ TEST(ShaderVariableTest, ShaderWithoutSamplerFailsToBindAsATexturedShader) {
 }
 
 TEST(ShaderVariableTest, FolderShaderReadsItsTwoFilesAndUnloadsWithItsLastHandle) {
-    const std::filesystem::path old = std::filesystem::current_path();
-    char pattern[] = "/tmp/zm-shader-unit-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    std::filesystem::current_path(folder);
+    const testsupport::TempFolder folder("shader-unit");
+    const testsupport::ScopedCurrentFolder inFolder(folder.Path());
     std::filesystem::create_directories("td/Shaders/Mob/DX");
     std::ofstream("td/Shaders/Mob/DX/VS.hlsl", std::ios::binary) << "\xEF\xBB\xBFvertex text";
     std::ofstream("td/Shaders/Mob/DX/PS.hlsl", std::ios::binary) << "pixel text with a sampler";
@@ -225,8 +224,6 @@ TEST(ShaderVariableTest, FolderShaderReadsItsTwoFilesAndUnloadsWithItsLastHandle
         shader.Reset();
         EXPECT_TRUE(render.GetShaderImpls().empty()) << "unloaded with the last handle";
     }
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(folder);
 }
 
 // A texture that can be a render target of any size.

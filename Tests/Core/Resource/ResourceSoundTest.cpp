@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Resource/ResourceSound.h"
@@ -87,7 +89,7 @@ TEST_F(Sounds, TheExtensionsAreTriedInOrderAndAFailedDecodeFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system("rm -rf snd");
+        std::filesystem::remove_all("snd");
         for (const auto& [path, bytes] : c.files) Put(path, bytes);
         Log().clear();
         ZMResultEnum result = RESULT_OK;

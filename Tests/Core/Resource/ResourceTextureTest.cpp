@@ -2,6 +2,7 @@
 // atlas sub-images and raw Photoshop layers, through the resource manager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "Core/File/FileManager.h"
@@ -88,7 +89,7 @@ TEST_F(Textures, PlainFilesAreFoundByTheExtensionList) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system("rm -rf td");
+        std::filesystem::remove_all("td");
         for (const auto& [path, bytes] : c.files) Put(path, bytes);
         Handle h = Load(c.name);
         EXPECT_EQ(h.Get() != nullptr, c.loads);

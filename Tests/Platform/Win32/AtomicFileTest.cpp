@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Tests/Support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,9 +21,8 @@ std::string Read(const fs::path& p) {
 }
 
 TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporaryBehind) {
-    const fs::path dir = fs::temp_directory_path() / ("atomic-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::TempFolder temp("atomic");
+    const fs::path dir = temp.Path();
     const std::string target = (dir / "f.xml").string();
 
     ASSERT_TRUE(win32::WriteFileAtomicUtf8(target.c_str(), "first", 5));
@@ -42,7 +43,6 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporaryBehind) {
     EXPECT_FALSE(win32::ReadWritableFileUtf8(dir.c_str(), &content, 100));  // a folder
     ASSERT_TRUE(win32::WriteFileAtomicUtf8(target.c_str(), "0123456789", 10));
     EXPECT_FALSE(win32::ReadWritableFileUtf8(target.c_str(), &content, 9));  // over the bound
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Platform/Win32/Files.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -18,18 +19,13 @@ std::u16string W(const std::string& s) {
     return out;
 }
 
-class Folder {
+class Folder : public testsupport::TempFolder {
 public:
-    Folder() {
-        char pattern[] = "/tmp/zm-files-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    Folder() : testsupport::TempFolder("files") {}
     std::string Put(const std::string& name, const std::string& content) const {
-        std::ofstream(path + "/" + name, std::ios::binary) << content;
-        return path + "/" + name;
+        return testsupport::TempFolder::Put(name, content).string();
     }
-    std::string path;
+    const std::string path = String();
 };
 
 std::set<std::u16string> FindAll(const std::u16string& pattern) {

@@ -16,6 +16,7 @@
 #include "Platform/Win32/SdlWindow.h"
 #include "Platform/Win32/WindowTesting.h"
 #include "Platform/Win32/Windows.h"
+#include "Tests/Support/TempFolder.h"
 
 extern char** environ;
 
@@ -34,11 +35,8 @@ class WindowLayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        static std::string home = [] {
-            char pattern[] = "/tmp/zm-layer-XXXXXX";
-            return std::string(mkdtemp(pattern));
-        }();
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        static const testsupport::TempFolder home("layer");
+        setenv("XDG_DATA_HOME", home.String().c_str(), 1);
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Tests/Core/File/Psd/PsdFixtureWriter.h"
+#include "Tests/Support/PsdFixtureWriter.h"
 
 namespace layered {
 

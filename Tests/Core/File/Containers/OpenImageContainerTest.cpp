@@ -2,6 +2,7 @@
 // and both kinds read from inside a mounted pack.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "Core/File/FileManager.h"
@@ -50,7 +51,7 @@ TEST_F(OpenLayered, AFolderComesFirstThenThePsdFileThenTheExactName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system("rm -rf ui");
+        std::filesystem::remove_all("ui");
         for (const auto& [path, bytes] : c.files) Put(path, bytes);
         auto image = Open(u"ui/menu");
         ASSERT_NE(image, nullptr);

@@ -11,8 +11,8 @@
 #include "Core/File/PsdFills.h"
 #include "Core/File/PsdLayerEffects.h"
 #include "Core/File/PsdReader.h"
-#include "Tests/Core/File/Psd/PsdFixtureWriter.h"
 #include "Tests/Core/File/Psd/PsdTestUtil.h"
+#include "Tests/Support/PsdFixtureWriter.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 
 #include <filesystem>
 
-#include "Tests/Core/File/Psd/PsdFixtureWriter.h"
 #include "Tests/Core/File/Psd/PsdTestUtil.h"
+#include "Tests/Support/PsdFixtureWriter.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ FixtureLayer Layer(const char* name, int colours, int compression, int depth) {
 
 TEST(PsdFixtures, PsdToolsReadsThemAsWeDo) {
     if (!HavePsdTools()) GTEST_SKIP() << "python3-psd-tools is not installed";
-    const std::string folder = TempFolder("fixtures");
+    const testsupport::TempFolder temp("psd-fixtures");
+    const std::string folder = temp.String();
     for (int mode : {1, 3, 4, 9})
         for (int depth : {8, 16})
             for (int compression : {0, 1, 2, 3}) {
@@ -64,7 +66,6 @@ TEST(PsdFixtures, PsdToolsReadsThemAsWeDo) {
                 ASSERT_TRUE(WriteWholeFile(path, WritePsd(img)));
                 EXPECT_TRUE(ExpectAgreesWithPsdTools(path, path));
             }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Core/File/PsdReader.h"
 #include "Tests/Core/File/Psd/PsdTestUtil.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ std::string MendedCopy(const std::string& path) {
 
 TEST(PsdImageMagick, LayeredFilesReadAsWritten) {
     if (!HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
-    const std::string folder = psdtest::TempFolder("magick");
+    const testsupport::TempFolder temp("psd-magick");
+    const std::string folder = temp.String();
     for (const MagickCase& c : kCases) {
         SCOPED_TRACE(c.file);
         const std::string path = Make(folder, c);
@@ -101,7 +103,6 @@ TEST(PsdImageMagick, LayeredFilesReadAsWritten) {
             EXPECT_TRUE(psdtest::ExpectAgreesWithPsdTools(path, MendedCopy(path)));
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "Core/File/PsdColor.h"
 #include "Core/File/PsdReader.h"
-#include "Tests/Core/File/Psd/PsdFixtureWriter.h"
 #include "Tests/Core/File/Psd/PsdTestUtil.h"
+#include "Tests/Support/PsdFixtureWriter.h"
 
 namespace {
 

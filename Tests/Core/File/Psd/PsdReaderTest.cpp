@@ -12,8 +12,9 @@
 #include "Core/File/PsdColor.h"
 #include "Core/File/PsdInternal.h"
 #include "Core/File/PsdReader.h"
-#include "Tests/Core/File/Psd/PsdFixtureWriter.h"
 #include "Tests/Core/File/Psd/PsdTestUtil.h"
+#include "Tests/Support/PsdFixtureWriter.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -207,14 +208,14 @@ TEST(PsdReader, OpensThroughAFrameStreamAndByPath) {
     EXPECT_EQ(framed->mergedPixels[0], 0xFF010203u);
     EXPECT_EQ(framed->file, nullptr);
 
-    const std::string folder = TempFolder("path");
+    const testsupport::TempFolder temp("psd-path");
+    const std::string folder = temp.String();
     const std::string path = folder + "/small.psd";
     ASSERT_TRUE(WriteWholeFile(path, psd));
     DocHolder byPath;
     ASSERT_EQ(file::PsdOpen(byPath.out(), path.c_str()), 0);
     EXPECT_EQ(byPath->layers[1].pixels[5], 0xFF0A141Eu);
     EXPECT_EQ(byPath->stage, 5);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(PsdReader, RunLengthRowsStayInsideTheirBounds) {
@@ -271,7 +272,8 @@ TEST(PsdReader, PredictionUndoesWholeRowsOnly) {
 namespace {
 
 TEST(PsdReader, RefusedFilesAreLogged) {
-    const std::string folder = psdtest::TempFolder("log");
+    const testsupport::TempFolder temp("psd-log");
+    const std::string folder = temp.String();
     const std::string logPath = folder + "/log.html";
     auto* log = base::MainLog::GetInstance();
     ASSERT_NE(log, nullptr);
@@ -285,7 +287,6 @@ TEST(PsdReader, RefusedFilesAreLogged) {
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("unsupported depth"), std::string::npos);
     EXPECT_NE(text.find("status -18"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -28,16 +28,6 @@ std::int32_t OpenBytes(const std::vector<std::uint8_t>& bytes, file::PsdDocument
     return file::PsdOpenStream(doc, &stream);
 }
 
-std::string TempFolder(const std::string& name) {
-    const char* base = std::getenv("TMPDIR");
-    std::string path =
-        std::string(base && *base ? base : "/tmp") + "/zm-psd-" + name + "-" + std::to_string(getpid());
-    std::string command = "mkdir -p '" + path + "'";
-    int ignored = std::system(command.c_str());
-    (void)ignored;
-    return path;
-}
-
 std::string RunCommand(const std::string& command, int* exitCode) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");

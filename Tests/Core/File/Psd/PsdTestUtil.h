@@ -12,8 +12,6 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // Parses bytes through a memory stream; *doc is null unless the result is 0.
 std::int32_t OpenBytes(const std::vector<std::uint8_t>& bytes, file::PsdDocument** doc);
-// A folder of its own under the system's temporary folder.
-std::string TempFolder(const std::string& name);
 // Runs a command, returning its standard output; *exitCode gets its status.
 std::string RunCommand(const std::string& command, int* exitCode);
 // True when /usr/bin/python3 can import psd_tools.

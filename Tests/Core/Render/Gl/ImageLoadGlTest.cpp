@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Render/ImageHandle.h"
 #include "Core/Render/Texture.h"
 #include "Tests/Core/Render/Gl/RenderGlFixture.h"
 #include "Tests/Core/Render/ImageFixtures.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace rendergl {
 namespace {
@@ -18,14 +20,10 @@ protected:
     void SetUp() override {
         RenderGlTest::SetUp();
         ASSERT_EQ(Init(), RESULT_OK);
-        mOldFolder = std::filesystem::current_path();
-        char pattern[] = "/tmp/zm-images-XXXXXX";
-        mFolder = mkdtemp(pattern);
-        std::filesystem::current_path(mFolder);
+        mCurrentFolder.emplace(mTemp.Path());
     }
     void TearDown() override {
-        std::filesystem::current_path(mOldFolder);
-        std::filesystem::remove_all(mFolder);
+        mCurrentFolder.reset();
         RenderGlTest::TearDown();
     }
     static void Write(const std::string& path, const fixture::Bytes& bytes) {
@@ -33,8 +31,8 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::filesystem::path mOldFolder;
-    std::string mFolder;
+    testsupport::TempFolder mTemp{"images"};
+    std::optional<testsupport::ScopedCurrentFolder> mCurrentFolder;
 };
 
 TEST_F(ImageLoadGlTest, ImagesOfBothDecodersLoadOnceAndDrawTexelForPixel) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "Core/File/FileManager.h"
 #include "Core/Render/ImageHandle.h"
@@ -13,6 +14,7 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Tests/Core/Render/Gl/RenderGlFixture.h"
 #include "Tests/Core/Render/ImageFixtures.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace rendergl {
 namespace {
@@ -50,10 +52,7 @@ protected:
     void SetUp() override {
         RenderGlTest::SetUp();
         ASSERT_EQ(Init(), RESULT_OK);
-        mOldFolder = std::filesystem::current_path();
-        char pattern[] = "/tmp/zm-particles-gl-XXXXXX";
-        mFolder = mkdtemp(pattern);
-        std::filesystem::current_path(mFolder);
+        mCurrentFolder.emplace(mTemp.Path());
         std::filesystem::create_directories("td/fx");
         const fixture::Bytes png = fixture::MakePng(8, 8, std::vector<std::uint32_t>(64, 0xFFFFFFFFu));
         std::ofstream("td/fx/dot.png", std::ios::binary)
@@ -71,14 +70,13 @@ protected:
             delete s;
         }
         delete file::FileManager::PeekInstance();
-        std::filesystem::current_path(mOldFolder);
-        std::filesystem::remove_all(mFolder);
+        mCurrentFolder.reset();
         RenderGlTest::TearDown();
     }
 
     render::ParticleSystem* mSystem = nullptr;
-    std::filesystem::path mOldFolder;
-    std::string mFolder;
+    testsupport::TempFolder mTemp{"particles-gl"};
+    std::optional<testsupport::ScopedCurrentFolder> mCurrentFolder;
 };
 
 TEST_F(ParticlesGlTest, ABurstMovesAndBlendsOverFrames) {

@@ -11,6 +11,7 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/HitMask.h"
 #include "Platform/D3D9/D3D9TestHooks.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace rendergl {
 
@@ -84,11 +85,8 @@ ZMResultEnum MemoryImage::DecodeLevel(std::int32_t level, std::int32_t pitch, vo
 
 void RenderGlTest::SetUpTestSuite() {
     static bool once = [] {
-        static std::string home = [] {
-            char pattern[] = "/tmp/zm-render-gl-XXXXXX";
-            return std::string(mkdtemp(pattern));
-        }();
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        static const testsupport::TempFolder home("render-gl");
+        setenv("XDG_DATA_HOME", home.String().c_str(), 1);
         base::Singletone<app::Application>::SetFactory(
             []() -> app::Application* { return new QuietApplication; });
         base::MainLog::GetInstance()->AddTextWriter(new base::LogTextWriter(new LogRecorder));

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "Core/Render/DX9/ShaderImplDX9.h"
 #include "Core/Render/ImageHandle.h"
@@ -19,6 +20,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "Tests/Core/Render/Gl/RenderGlFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace rendergl {
 namespace {
@@ -74,10 +76,7 @@ protected:
     void SetUp() override {
         RenderGlTest::SetUp();
         ASSERT_EQ(Init(), RESULT_OK);
-        mOldFolder = std::filesystem::current_path();
-        char pattern[] = "/tmp/zm-shaders-XXXXXX";
-        mFolder = mkdtemp(pattern);
-        std::filesystem::current_path(mFolder);
+        mCurrentFolder.emplace(mTemp.Path());
         const std::vector<std::uint32_t> pixels = {0xFF80FF40u, 0x00FFFFFFu, 0xFF0000FFu, 0xFFFFFFFFu};
         MemoryImage image(render::ImageData::KIND_ARGB, 2, 2, {MemoryImage::Argb(pixels)});
         render::Texture* texture = nullptr;
@@ -87,8 +86,7 @@ protected:
     }
     void TearDown() override {
         mImage.Reset();
-        std::filesystem::current_path(mOldFolder);
-        std::filesystem::remove_all(mFolder);
+        mCurrentFolder.reset();
         RenderGlTest::TearDown();
     }
     static void Write(const std::string& path, const std::string& text) {
@@ -107,8 +105,8 @@ protected:
         return {back[4 * kWidth + 4], back[4 * kWidth + 5], back[5 * kWidth + 4], back[5 * kWidth + 5]};
     }
 
-    std::filesystem::path mOldFolder;
-    std::string mFolder;
+    testsupport::TempFolder mTemp{"shaders"};
+    std::optional<testsupport::ScopedCurrentFolder> mCurrentFolder;
     render::ImageHandle mImage;
 };
 

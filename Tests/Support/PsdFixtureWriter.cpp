@@ -1,4 +1,4 @@
-#include "Tests/Core/File/Psd/PsdFixtureWriter.h"
+#include "Tests/Support/PsdFixtureWriter.h"
 
 #include <zlib.h>
 
@@ -17,7 +17,9 @@ BeWriter& BeWriter::Key(const char* k) {
     return *this;
 }
 BeWriter& BeWriter::Raw(const Bytes& b) {
-    mBytes.insert(mBytes.end(), b.begin(), b.end());
+    const std::size_t at = mBytes.size();
+    mBytes.resize(at + b.size());
+    if (!b.empty()) std::memcpy(mBytes.data() + at, b.data(), b.size());
     return *this;
 }
 BeWriter& BeWriter::Raw(const std::string& b) {
