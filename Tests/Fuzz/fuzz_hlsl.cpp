@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "Platform/D3D9/D3DX9Shader.h"
+#include "Tests/Support/ComRef.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 8192) return 0;
@@ -13,20 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* profile;
     };
     for (const Target& t : {Target{"vertex_shader", "vs_1_1"}, Target{"pixel_shader", "ps_2_0"}}) {
-        ID3DXBuffer* code = nullptr;
-        ID3DXBuffer* messages = nullptr;
-        ID3DXConstantTable* table = nullptr;
+        testsupport::ComRef<ID3DXBuffer> code;
+        testsupport::ComRef<ID3DXBuffer> messages;
+        testsupport::ComRef<ID3DXConstantTable> table;
         D3DXCompileShader(reinterpret_cast<const char*>(data), static_cast<UINT>(size), nullptr, nullptr,
-                          t.entry, t.profile, D3DXSHADER_DEBUG, &code, &messages, &table);
+                          t.entry, t.profile, D3DXSHADER_DEBUG, code.Out(), messages.Out(), table.Out());
         if (table) {
             D3DXCONSTANT_DESC desc;
             UINT count = 1;
             D3DXHANDLE h = table->GetConstantByName(nullptr, "Proj");
             if (h) table->GetConstantDesc(h, &desc, &count);
-            table->Release();
         }
-        if (code) code->Release();
-        if (messages) messages->Release();
     }
     return 0;
 }

@@ -29,13 +29,10 @@ D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b) {
 
 bool Compile(const std::string& text, const char* entry, const char* profile, ID3DXBuffer** code,
              ID3DXConstantTable** table, std::string* error) {
-    ID3DXBuffer* messages = nullptr;
+    testsupport::ComRef<ID3DXBuffer> messages;
     HRESULT hr = D3DXCompileShader(text.c_str(), static_cast<UINT>(text.size()), nullptr, nullptr, entry,
-                                   profile, D3DXSHADER_DEBUG, code, &messages, table);
-    if (messages) {
-        if (error) *error = static_cast<const char*>(messages->GetBufferPointer());
-        messages->Release();
-    }
+                                   profile, D3DXSHADER_DEBUG, code, messages.Out(), table);
+    if (messages && error) *error = static_cast<const char*>(messages->GetBufferPointer());
     return SUCCEEDED(hr);
 }
 
@@ -57,7 +54,7 @@ void D3D9Test::SetUp() {
     mWindow = SDL_CreateWindow("d3d9 test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
                                SDL_WINDOW_OPENGL);
     ASSERT_NE(mWindow, nullptr) << SDL_GetError();
-    mD3D = Direct3DCreate9(D3D_SDK_VERSION);
+    mD3D.Reset(Direct3DCreate9(D3D_SDK_VERSION));
     ASSERT_NE(mD3D, nullptr);
     mParams = {};
     mParams.BackBufferWidth = kWidth;
@@ -70,15 +67,15 @@ void D3D9Test::SetUp() {
     mParams.EnableAutoDepthStencil = TRUE;
     mParams.AutoDepthStencilFormat = D3DFMT_D24S8;
     mParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    ASSERT_EQ(
-        mD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, mParams.hDeviceWindow,
-                           D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &mParams, &mDevice),
-        D3D_OK);
+    ASSERT_EQ(mD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, mParams.hDeviceWindow,
+                                 D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &mParams,
+                                 mDevice.Out()),
+              D3D_OK);
     ASSERT_EQ(mDevice->CreateVertexBuffer(4096 * sizeof(Vertex2D), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                          kFvf2D, D3DPOOL_DEFAULT, &mQuadBuffer, nullptr),
+                                          kFvf2D, D3DPOOL_DEFAULT, mQuadBuffer.Out(), nullptr),
               D3D_OK);
     ASSERT_EQ(mDevice->CreateVertexBuffer(4096 * sizeof(VertexGeom), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                          kFvfGeom, D3DPOOL_DEFAULT, &mGeomBuffer, nullptr),
+                                          kFvfGeom, D3DPOOL_DEFAULT, mGeomBuffer.Out(), nullptr),
               D3D_OK);
     // The engine's defaults: no depth, clamped linear sampling, separate alpha.
     mDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
@@ -96,12 +93,12 @@ void D3D9Test::TearDown() {
     if (mDevice) {
         EXPECT_EQ(D3D9TestGlErrorCount(mDevice), 0u) << "the layer misused GL";
     }
-    if (mQuadBuffer) mQuadBuffer->Release();
-    if (mGeomBuffer) mGeomBuffer->Release();
+    mQuadBuffer.Reset();
+    mGeomBuffer.Reset();
     if (mDevice) {
-        EXPECT_EQ(mDevice->Release(), 0u) << "resources leaked by the test";
+        EXPECT_EQ(mDevice.Reset(), 0u) << "resources leaked by the test";
     }
-    if (mD3D) mD3D->Release();
+    mD3D.Reset();
     if (mWindow) SDL_DestroyWindow(mWindow);
     // SDL video stays up for the whole run: quitting it unloads the GL
     // driver, whose own allocations would then show as unattributed leaks.
@@ -115,30 +112,26 @@ extern "C" const char* __lsan_default_suppressions() {
 
 Program D3D9Test::MakeProgram(const std::string& vsText, const std::string& psText) {
     Program p;
-    ID3DXBuffer* code = nullptr;
+    testsupport::ComRef<ID3DXBuffer> code;
     std::string error;
-    if (!Compile(vsText, "vertex_shader", "vs_1_1", &code, &p.vsTable, &error)) {
+    if (!Compile(vsText, "vertex_shader", "vs_1_1", code.Out(), p.vsTable.Out(), &error)) {
         ADD_FAILURE() << "vertex program: " << error;
         return p;
     }
-    EXPECT_EQ(mDevice->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &p.vs),
+    EXPECT_EQ(mDevice->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), p.vs.Out()),
               D3D_OK);
-    code->Release();
-    if (!Compile(psText, "pixel_shader", "ps_2_0", &code, &p.psTable, &error)) {
+    if (!Compile(psText, "pixel_shader", "ps_2_0", code.Out(), p.psTable.Out(), &error)) {
         ADD_FAILURE() << "pixel program: " << error;
         return p;
     }
-    EXPECT_EQ(mDevice->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &p.ps), D3D_OK);
-    code->Release();
+    EXPECT_EQ(mDevice->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), p.ps.Out()),
+              D3D_OK);
     return p;
 }
 
 void D3D9Test::ReleaseProgram(Program& p) {
     mDevice->SetVertexShader(nullptr);
     mDevice->SetPixelShader(nullptr);
-    for (D3D9Unknown* o : {static_cast<D3D9Unknown*>(p.vs), static_cast<D3D9Unknown*>(p.ps),
-                           static_cast<D3D9Unknown*>(p.vsTable), static_cast<D3D9Unknown*>(p.psTable)})
-        if (o) o->Release();
     p = {};
 }
 
@@ -188,12 +181,12 @@ void D3D9Test::DrawGeomQuads(const std::vector<VertexGeom>& quads) {
     ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, count * 2), D3D_OK);
 }
 
-IDirect3DTexture9* D3D9Test::MakeTexture(UINT w, UINT h, D3DFORMAT format, const void* data, UINT pitch,
-                                         D3DPOOL pool) {
-    IDirect3DTexture9* t = nullptr;
+testsupport::ComRef<IDirect3DTexture9> D3D9Test::MakeTexture(UINT w, UINT h, D3DFORMAT format,
+                                                             const void* data, UINT pitch, D3DPOOL pool) {
+    testsupport::ComRef<IDirect3DTexture9> t;
     DWORD usage = pool == D3DPOOL_DEFAULT ? D3DUSAGE_DYNAMIC : 0;
-    EXPECT_EQ(mDevice->CreateTexture(w, h, 1, usage, format, pool, &t, nullptr), D3D_OK);
-    if (!t) return nullptr;
+    EXPECT_EQ(mDevice->CreateTexture(w, h, 1, usage, format, pool, t.Out(), nullptr), D3D_OK);
+    if (!t) return t;
     D3DLOCKED_RECT locked;
     EXPECT_EQ(t->LockRect(0, &locked, nullptr, pool == D3DPOOL_DEFAULT ? D3DLOCK_DISCARD : 0), D3D_OK);
     const bool compressed = format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
@@ -205,20 +198,20 @@ IDirect3DTexture9* D3D9Test::MakeTexture(UINT w, UINT h, D3DFORMAT format, const
     return t;
 }
 
-IDirect3DTexture9* D3D9Test::MakeTarget(UINT w, UINT h) {
-    IDirect3DTexture9* t = nullptr;
-    EXPECT_EQ(
-        mDevice->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr),
-        D3D_OK);
+testsupport::ComRef<IDirect3DTexture9> D3D9Test::MakeTarget(UINT w, UINT h) {
+    testsupport::ComRef<IDirect3DTexture9> t;
+    EXPECT_EQ(mDevice->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     t.Out(), nullptr),
+              D3D_OK);
     return t;
 }
 
 std::vector<std::uint32_t> D3D9Test::Read(IDirect3DSurface9* target) {
     D3DSURFACE_DESC desc;
     target->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
+    testsupport::ComRef<IDirect3DSurface9> copy;
     EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8,
-                                                   D3DPOOL_SYSTEMMEM, &copy, nullptr),
+                                                   D3DPOOL_SYSTEMMEM, copy.Out(), nullptr),
               D3D_OK);
     EXPECT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
     D3DLOCKED_RECT locked;
@@ -228,26 +221,22 @@ std::vector<std::uint32_t> D3D9Test::Read(IDirect3DSurface9* target) {
         std::memcpy(&pixels[y * desc.Width], static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch,
                     desc.Width * 4);
     copy->UnlockRect();
-    copy->Release();
     return pixels;
 }
 
 std::vector<std::uint32_t> D3D9Test::ReadBackBuffer() {
-    IDirect3DSurface9* back = nullptr;
-    mDevice->GetBackBuffer(0, 0, 0, &back);
+    testsupport::ComRef<IDirect3DSurface9> back;
+    mDevice->GetBackBuffer(0, 0, 0, back.Out());
     auto pixels = Read(back);
-    back->Release();
     // The window has no alpha channel to speak of.
     for (auto& p : pixels) p |= 0xFF000000u;
     return pixels;
 }
 
 std::vector<std::uint32_t> D3D9Test::ReadTexture(IDirect3DTexture9* target) {
-    IDirect3DSurface9* s = nullptr;
-    target->GetSurfaceLevel(0, &s);
-    auto pixels = Read(s);
-    s->Release();
-    return pixels;
+    testsupport::ComRef<IDirect3DSurface9> s;
+    target->GetSurfaceLevel(0, s.Out());
+    return Read(s);
 }
 
 void D3D9Test::SetPointSampling() {

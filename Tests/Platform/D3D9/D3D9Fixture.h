@@ -10,6 +10,7 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3DX9Shader.h"
+#include "Tests/Support/ComRef.h"
 
 namespace d3d9test {
 // The engine's textured vertex: position x, y, z, w, diffuse, specular, u, v.
@@ -27,10 +28,10 @@ struct VertexGeom {
 constexpr DWORD kFvfGeom = 0x042;
 
 struct Program {
-    IDirect3DVertexShader9* vs = nullptr;
-    IDirect3DPixelShader9* ps = nullptr;
-    ID3DXConstantTable* vsTable = nullptr;
-    ID3DXConstantTable* psTable = nullptr;
+    testsupport::ComRef<IDirect3DVertexShader9> vs;
+    testsupport::ComRef<IDirect3DPixelShader9> ps;
+    testsupport::ComRef<ID3DXConstantTable> vsTable;
+    testsupport::ComRef<ID3DXConstantTable> psTable;
 };
 
 // Direct3D-style pixel projection: (0, 0) is the top-left corner.
@@ -62,9 +63,9 @@ protected:
     void DrawQuads(const std::vector<Vertex2D>& quads);
     void DrawGeomQuads(const std::vector<VertexGeom>& quads);
 
-    IDirect3DTexture9* MakeTexture(UINT w, UINT h, D3DFORMAT format, const void* data, UINT pitch,
-                                   D3DPOOL pool = D3DPOOL_MANAGED);
-    IDirect3DTexture9* MakeTarget(UINT w, UINT h);
+    testsupport::ComRef<IDirect3DTexture9> MakeTexture(UINT w, UINT h, D3DFORMAT format, const void* data,
+                                                       UINT pitch, D3DPOOL pool = D3DPOOL_MANAGED);
+    testsupport::ComRef<IDirect3DTexture9> MakeTarget(UINT w, UINT h);
     // Pixels as 0xAARRGGBB, top row first.
     std::vector<std::uint32_t> Read(IDirect3DSurface9* target);
     std::vector<std::uint32_t> ReadBackBuffer();
@@ -74,11 +75,11 @@ protected:
     void SetBlendMode(int mode);  // the engine's: 0 opaque, 1 alpha, 2 additive
 
     SDL_Window* mWindow = nullptr;
-    IDirect3D9* mD3D = nullptr;
-    IDirect3DDevice9* mDevice = nullptr;
+    testsupport::ComRef<IDirect3D9> mD3D;
+    testsupport::ComRef<IDirect3DDevice9> mDevice;
     D3DPRESENT_PARAMETERS mParams{};
-    IDirect3DVertexBuffer9* mQuadBuffer = nullptr;
-    IDirect3DVertexBuffer9* mGeomBuffer = nullptr;
+    testsupport::ComRef<IDirect3DVertexBuffer9> mQuadBuffer;
+    testsupport::ComRef<IDirect3DVertexBuffer9> mGeomBuffer;
 };
 
 // Channel of 0xAARRGGBB.

@@ -13,8 +13,8 @@ class DeviceTest : public D3D9Test {};
 
 TEST_F(DeviceTest, ResetNeedsDefaultPoolResourcesReleasedFirst) {
     const std::uint32_t texel[1] = {0xFF204080u};
-    IDirect3DTexture9* managed = MakeTexture(1, 1, D3DFMT_A8R8G8B8, texel, 4);
-    IDirect3DTexture9* rt = MakeTarget(8, 8);
+    testsupport::ComRef<IDirect3DTexture9> managed(MakeTexture(1, 1, D3DFMT_A8R8G8B8, texel, 4));
+    testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(8, 8));
     EXPECT_EQ(D3D9TestDefaultPoolResourceCount(mDevice), 3u);  // the target and the two fixture buffers
 
     EXPECT_EQ(mDevice->TestCooperativeLevel(), D3D_OK);
@@ -26,15 +26,14 @@ TEST_F(DeviceTest, ResetNeedsDefaultPoolResourcesReleasedFirst) {
 
     D3DPRESENT_PARAMETERS params = mParams;
     EXPECT_EQ(mDevice->Reset(&params), D3DERR_INVALIDCALL);
-    rt->Release();
-    mQuadBuffer->Release();
-    mGeomBuffer->Release();
-    mQuadBuffer = mGeomBuffer = nullptr;
+    rt.Reset();
+    mQuadBuffer.Reset();
+    mGeomBuffer.Reset();
     EXPECT_EQ(D3D9TestDefaultPoolResourceCount(mDevice), 0u);
-    IDirect3DSurface9* back = nullptr;
-    mDevice->GetRenderTarget(0, &back);
+    testsupport::ComRef<IDirect3DSurface9> back;
+    mDevice->GetRenderTarget(0, back.Out());
     EXPECT_EQ(mDevice->Reset(&params), D3DERR_INVALIDCALL);  // the back buffer is held too
-    back->Release();
+    back.Reset();
     ASSERT_EQ(mDevice->Reset(&params), D3D_OK);
     EXPECT_EQ(mDevice->TestCooperativeLevel(), D3D_OK);
     DWORD cull = 0;
@@ -43,7 +42,7 @@ TEST_F(DeviceTest, ResetNeedsDefaultPoolResourcesReleasedFirst) {
 
     // Managed resources and shaders survive; default-pool ones are made again.
     ASSERT_EQ(mDevice->CreateVertexBuffer(4096 * sizeof(Vertex2D), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                          kFvf2D, D3DPOOL_DEFAULT, &mQuadBuffer, nullptr),
+                                          kFvf2D, D3DPOOL_DEFAULT, mQuadBuffer.Out(), nullptr),
               D3D_OK);
     mDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
     Program p = MakeProgram(kTexturedMultVs, kTexturedMultPs);
@@ -59,19 +58,17 @@ TEST_F(DeviceTest, ResetNeedsDefaultPoolResourcesReleasedFirst) {
     EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     mDevice->SetTexture(0, nullptr);
     ReleaseProgram(p);
-    managed->Release();
 }
 
 TEST_F(DeviceTest, BackBufferOfAnotherSizeThanTheWindowIsStretchedAtPresent) {
-    mQuadBuffer->Release();
-    mGeomBuffer->Release();
-    mQuadBuffer = mGeomBuffer = nullptr;
+    mQuadBuffer.Reset();
+    mGeomBuffer.Reset();
     D3DPRESENT_PARAMETERS params = mParams;
     params.BackBufferWidth = 64;
     params.BackBufferHeight = 40;
     ASSERT_EQ(mDevice->Reset(&params), D3D_OK);
     ASSERT_EQ(mDevice->CreateVertexBuffer(4096 * sizeof(VertexGeom), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                          kFvfGeom, D3DPOOL_DEFAULT, &mGeomBuffer, nullptr),
+                                          kFvfGeom, D3DPOOL_DEFAULT, mGeomBuffer.Out(), nullptr),
               D3D_OK);
     mDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
     Program geom = MakeProgram(kGeomVs, kGeomPs);
@@ -99,9 +96,8 @@ TEST_F(DeviceTest, BackBufferOfAnotherSizeThanTheWindowIsStretchedAtPresent) {
 
 TEST_F(DeviceTest, ResetWhileStillLostFails) {
     D3D9TestSimulateDeviceLost(mDevice);
-    mQuadBuffer->Release();
-    mGeomBuffer->Release();
-    mQuadBuffer = mGeomBuffer = nullptr;
+    mQuadBuffer.Reset();
+    mGeomBuffer.Reset();
     D3DPRESENT_PARAMETERS params = mParams;
     EXPECT_EQ(mDevice->Reset(&params), D3DERR_DEVICELOST);
     EXPECT_EQ(mDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
@@ -151,16 +147,16 @@ TEST_F(DeviceTest, CapsAndFormatsReportWhatTheLayerSupports) {
     UseProgram(geom, kWidth, kHeight);
     EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 4096 - 3, 1), D3D_OK);
     EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 4096 - 2, 1), D3DERR_INVALIDCALL);
-    IDirect3DIndexBuffer9* ib = nullptr;
-    ASSERT_EQ(
-        mDevice->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
-        D3D_OK);
+    testsupport::ComRef<IDirect3DIndexBuffer9> ib;
+    ASSERT_EQ(mDevice->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, ib.Out(),
+                                         nullptr),
+              D3D_OK);
     mDevice->SetIndices(ib);
     EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
     EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 1, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4095, 0, 4, 0, 2), D3DERR_INVALIDCALL);
     mDevice->SetIndices(nullptr);
-    ib->Release();
+    ib.Reset();
     ReleaseProgram(geom);
 }
 
@@ -174,9 +170,9 @@ TEST_F(DeviceTest, DiscardLocksAndIndexedDrawsKeepEarlierDrawsIntact) {
     for (const Case& c :
          {Case{"16-bit indices", D3DFMT_INDEX16, 2}, Case{"32-bit indices", D3DFMT_INDEX32, 4}}) {
         SCOPED_TRACE(c.name);
-        IDirect3DIndexBuffer9* ib = nullptr;
+        testsupport::ComRef<IDirect3DIndexBuffer9> ib;
         ASSERT_EQ(mDevice->CreateIndexBuffer(64 * c.size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, c.format,
-                                             D3DPOOL_DEFAULT, &ib, nullptr),
+                                             D3DPOOL_DEFAULT, ib.Out(), nullptr),
                   D3D_OK);
         mDevice->BeginScene();
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
@@ -217,7 +213,6 @@ TEST_F(DeviceTest, DiscardLocksAndIndexedDrawsKeepEarlierDrawsIntact) {
             EXPECT_EQ(px[20 * kWidth + 20 + 30 * draw], colours[draw]) << draw;
         EXPECT_EQ(px[1 * kWidth + 1], 0xFF000000u);
         mDevice->SetIndices(nullptr);
-        ib->Release();
     }
     // Lock rules.
     void* data = nullptr;

@@ -17,7 +17,7 @@ TEST_F(DrawTest, TexturedQuadSamplesExactTexelsWithLinearFiltering) {
                            static_cast<std::uint32_t>(y * 60) << 8 |
                            static_cast<std::uint32_t>(0x10 + x * 7 + y);
     texels[0][0] = 0x80112233u;  // alpha and byte order
-    IDirect3DTexture9* tex = MakeTexture(8, 4, D3DFMT_A8R8G8B8, texels, 32);
+    testsupport::ComRef<IDirect3DTexture9> tex(MakeTexture(8, 4, D3DFMT_A8R8G8B8, texels, 32));
     Program p = MakeProgram(kTexturedMultVs, kTexturedMultPs);
     ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
@@ -39,7 +39,6 @@ TEST_F(DrawTest, TexturedQuadSamplesExactTexelsWithLinearFiltering) {
     EXPECT_EQ(pixels[20 * kWidth + 18], 0xFF000000u);
     EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     ReleaseProgram(p);
-    tex->Release();
 }
 }  // namespace
 }  // namespace d3d9test

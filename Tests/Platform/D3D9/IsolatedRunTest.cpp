@@ -6,6 +6,7 @@
 
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "Platform/D3D9/IsolatedRun.h"
+#include "Tests/Support/ComRef.h"
 
 namespace {
 
@@ -79,15 +80,13 @@ TEST(IsolatedRun, AShaderTextThatCrashesTheFrontEndFailsTheCompile) {
         "}\n"
         "";
     // clang-format on
-    ID3DXBuffer* code = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    ID3DXConstantTable* table = nullptr;
+    testsupport::ComRef<ID3DXBuffer> code;
+    testsupport::ComRef<ID3DXBuffer> errors;
+    testsupport::ComRef<ID3DXConstantTable> table;
     const HRESULT hr = D3DXCompileShader(kText, static_cast<UINT>(sizeof kText - 1), nullptr, nullptr,
-                                         "vertex_shader", "vs_1_1", 0, &code, &errors, &table);
+                                         "vertex_shader", "vs_1_1", 0, code.Out(), errors.Out(), table.Out());
     EXPECT_TRUE(FAILED(hr));
     EXPECT_EQ(code, nullptr);
-    if (errors != nullptr) errors->Release();
-    if (table != nullptr) table->Release();
 }
 
 }  // namespace

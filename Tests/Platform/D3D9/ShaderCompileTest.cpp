@@ -26,10 +26,10 @@ TEST(D3DXCompileShaderTest, BuiltinTextsCompileWithTheirConstants) {
     };
     for (const BuiltinCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ID3DXBuffer* code = nullptr;
-        ID3DXConstantTable* table = nullptr;
+        testsupport::ComRef<ID3DXBuffer> code;
+        testsupport::ComRef<ID3DXConstantTable> table;
         std::string error;
-        ASSERT_TRUE(Compile(c.text, c.entry, c.profile, &code, &table, &error)) << error;
+        ASSERT_TRUE(Compile(c.text, c.entry, c.profile, code.Out(), table.Out(), &error)) << error;
         ASSERT_NE(code, nullptr);
         EXPECT_GT(code->GetBufferSize(), 16u);
         ASSERT_NE(table, nullptr);
@@ -58,8 +58,6 @@ TEST(D3DXCompileShaderTest, BuiltinTextsCompileWithTheirConstants) {
             // A name works as a handle too.
             EXPECT_EQ(table->GetConstantDesc(c.constant, &desc, &count), D3D_OK);
         }
-        code->Release();
-        table->Release();
     }
 }
 
@@ -83,10 +81,10 @@ TEST(D3DXCompileShaderTest, FailuresCarryTheCompilerMessage) {
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ID3DXBuffer* code = nullptr;
-        ID3DXConstantTable* table = nullptr;
+        testsupport::ComRef<ID3DXBuffer> code;
+        testsupport::ComRef<ID3DXConstantTable> table;
         std::string error;
-        EXPECT_FALSE(Compile(c.text, "vertex_shader", c.profile, &code, &table, &error));
+        EXPECT_FALSE(Compile(c.text, "vertex_shader", c.profile, code.Out(), table.Out(), &error));
         EXPECT_EQ(code, nullptr);
         EXPECT_EQ(table, nullptr);
         EXPECT_NE(error.find(c.needle), std::string::npos) << error;
@@ -111,25 +109,23 @@ TEST(D3DXCompileShaderTest, EffectFormsAreRewrittenInPlace) {
         "sampler B : register(s3) = sampler_state { Texture = <T>; };\n"
         "float4 get(sampler2D s, float2 uv) { return tex2D(s, uv); }\n"
         "float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0 { return get(A, uv) + tex2D(B, uv); }\n";
-    ID3DXBuffer* code = nullptr;
-    ID3DXConstantTable* table = nullptr;
-    ASSERT_TRUE(Compile(ok, "pixel_shader", "ps_2_0", &code, &table, &error)) << error;
+    testsupport::ComRef<ID3DXBuffer> code;
+    testsupport::ComRef<ID3DXConstantTable> table;
+    ASSERT_TRUE(Compile(ok, "pixel_shader", "ps_2_0", code.Out(), table.Out(), &error)) << error;
     EXPECT_NE(table->GetConstantByName(nullptr, "A"), nullptr);
     EXPECT_EQ(table->GetSamplerIndex(table->GetConstantByName(nullptr, "B")), 3u);
     EXPECT_EQ(table->GetSamplerIndex(table->GetConstantByName(nullptr, "A")), 0u);
     EXPECT_EQ(table->GetConstantByName(nullptr, "T"), nullptr);
-    code->Release();
-    table->Release();
 }
 
 TEST(D3DXCompileShaderTest, PackedConstantsGetRegistersAndComponents) {
     const char* text =
         "float4 color2;\nfloat gain;\nfloat bias;\nrow_major float4x4 R;\n"
         "float4 pixel_shader(float4 c : COLOR0) : COLOR0 { return c * color2 * gain + bias + R[0]; }\n";
-    ID3DXBuffer* code = nullptr;
-    ID3DXConstantTable* table = nullptr;
+    testsupport::ComRef<ID3DXBuffer> code;
+    testsupport::ComRef<ID3DXConstantTable> table;
     std::string error;
-    ASSERT_TRUE(Compile(text, "pixel_shader", "ps_2_0", &code, &table, &error)) << error;
+    ASSERT_TRUE(Compile(text, "pixel_shader", "ps_2_0", code.Out(), table.Out(), &error)) << error;
     struct Expect {
         const char* name;
         UINT reg;
@@ -144,8 +140,6 @@ TEST(D3DXCompileShaderTest, PackedConstantsGetRegistersAndComponents) {
         EXPECT_EQ(desc.RegisterIndex, e.reg);
         EXPECT_EQ(desc.Class, e.cls);
     }
-    code->Release();
-    table->Release();
 }
 }  // namespace
 }  // namespace d3d9test

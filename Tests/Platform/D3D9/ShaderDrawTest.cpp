@@ -10,7 +10,7 @@ class ShaderDrawTest : public D3D9Test {};
 
 TEST_F(ShaderDrawTest, TintMixesTextureAndColourBySpecularWeights) {
     const std::uint32_t texel[1] = {0xFF336699u};
-    IDirect3DTexture9* tex = MakeTexture(1, 1, D3DFMT_A8R8G8B8, texel, 4);
+    testsupport::ComRef<IDirect3DTexture9> tex(MakeTexture(1, 1, D3DFMT_A8R8G8B8, texel, 4));
     Program tint = MakeProgram(kTexturedTintVs, kTexturedTintPs);
     mDevice->BeginScene();
     mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
@@ -26,7 +26,6 @@ TEST_F(ShaderDrawTest, TintMixesTextureAndColourBySpecularWeights) {
     EXPECT_TRUE(Near(ReadBackBuffer()[15 * kWidth + 15], 0xFFB36699u, 1));
     mDevice->SetTexture(0, nullptr);
     ReleaseProgram(tint);
-    tex->Release();
 }
 
 TEST_F(ShaderDrawTest, MatricesAreTransposedForColumnMajorConstants) {
@@ -120,8 +119,8 @@ TEST_F(ShaderDrawTest, SamplersReadTheTextureOfTheirRegister) {
         "float4 pixel_shader(float4 c : COLOR0, float2 uv : TEXCOORD0) : COLOR0 { return c * tex2D(Second, "
         "uv); }\n";
     const std::uint32_t red[1] = {0xFFFF0000u}, green[1] = {0xFF00FF00u};
-    IDirect3DTexture9* t0 = MakeTexture(1, 1, D3DFMT_A8R8G8B8, red, 4);
-    IDirect3DTexture9* t1 = MakeTexture(1, 1, D3DFMT_A8R8G8B8, green, 4);
+    testsupport::ComRef<IDirect3DTexture9> t0(MakeTexture(1, 1, D3DFMT_A8R8G8B8, red, 4));
+    testsupport::ComRef<IDirect3DTexture9> t1(MakeTexture(1, 1, D3DFMT_A8R8G8B8, green, 4));
     Program p = MakeProgram(kTexturedMultVs, ps);
     mDevice->BeginScene();
     mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
@@ -137,8 +136,6 @@ TEST_F(ShaderDrawTest, SamplersReadTheTextureOfTheirRegister) {
     mDevice->SetTexture(0, nullptr);
     mDevice->SetTexture(1, nullptr);
     ReleaseProgram(p);
-    t0->Release();
-    t1->Release();
 }
 
 TEST_F(ShaderDrawTest, ProgramsLinkBySemanticWhateverTheirSizes) {

@@ -27,9 +27,9 @@ TEST_F(StateTest, EngineBlendModesWithSeparateAlpha) {
         {"additive, alpha accumulates", 2, TRUE, 0xFFC04040u},
         {"alpha without separate alpha", 1, FALSE, 0x80A02020u},
     };
-    IDirect3DTexture9* rt = MakeTarget(16, 16);
-    IDirect3DSurface9* rtSurface = nullptr;
-    rt->GetSurfaceLevel(0, &rtSurface);
+    testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(16, 16));
+    testsupport::ComRef<IDirect3DSurface9> rtSurface;
+    rt->GetSurfaceLevel(0, rtSurface.Out());
     Program geom = MakeProgram(kGeomVs, kGeomPs);
     mDevice->BeginScene();
     mDevice->SetRenderTarget(0, rtSurface);
@@ -46,8 +46,6 @@ TEST_F(StateTest, EngineBlendModesWithSeparateAlpha) {
     }
     mDevice->EndScene();
     ReleaseProgram(geom);
-    rtSurface->Release();
-    rt->Release();
 }
 
 TEST_F(StateTest, CounterClockwiseCullingDropsMirroredQuads) {
@@ -63,11 +61,11 @@ TEST_F(StateTest, CounterClockwiseCullingDropsMirroredQuads) {
         {"back buffer, none", false, D3DCULL_NONE, true},
         {"render target, none", true, D3DCULL_NONE, true},
     };
-    IDirect3DTexture9* rt = MakeTarget(kWidth, kHeight);
-    IDirect3DSurface9* rtSurface = nullptr;
-    rt->GetSurfaceLevel(0, &rtSurface);
-    IDirect3DSurface9* back = nullptr;
-    mDevice->GetRenderTarget(0, &back);
+    testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(kWidth, kHeight));
+    testsupport::ComRef<IDirect3DSurface9> rtSurface;
+    rt->GetSurfaceLevel(0, rtSurface.Out());
+    testsupport::ComRef<IDirect3DSurface9> back;
+    mDevice->GetRenderTarget(0, back.Out());
     Program geom = MakeProgram(kGeomVs, kGeomPs);
     mDevice->BeginScene();
     for (const Case& c : cases) {
@@ -89,9 +87,6 @@ TEST_F(StateTest, CounterClockwiseCullingDropsMirroredQuads) {
     }
     mDevice->EndScene();
     ReleaseProgram(geom);
-    rtSurface->Release();
-    back->Release();
-    rt->Release();
 }
 
 TEST_F(StateTest, VertexColoursArriveInTheirChannels) {

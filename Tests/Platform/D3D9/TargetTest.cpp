@@ -19,11 +19,11 @@ protected:
 };
 
 TEST_F(TargetTest, RenderTargetIsTopRowFirstAndDrawsScaledIntoTheBackBuffer) {
-    IDirect3DTexture9* rt = MakeTarget(64, 48);
-    IDirect3DSurface9* rtSurface = nullptr;
-    ASSERT_EQ(rt->GetSurfaceLevel(0, &rtSurface), D3D_OK);
-    IDirect3DSurface9* back = nullptr;
-    ASSERT_EQ(mDevice->GetRenderTarget(0, &back), D3D_OK);
+    testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(64, 48));
+    testsupport::ComRef<IDirect3DSurface9> rtSurface;
+    ASSERT_EQ(rt->GetSurfaceLevel(0, rtSurface.Out()), D3D_OK);
+    testsupport::ComRef<IDirect3DSurface9> back;
+    ASSERT_EQ(mDevice->GetRenderTarget(0, back.Out()), D3D_OK);
     Program geom = MakeProgram(kGeomVs, kGeomPs);
     Program mult = MakeProgram(kTexturedMultVs, kTexturedMultPs);
 
@@ -70,20 +70,17 @@ TEST_F(TargetTest, RenderTargetIsTopRowFirstAndDrawsScaledIntoTheBackBuffer) {
     mDevice->SetTexture(0, nullptr);
     ReleaseProgram(geom);
     ReleaseProgram(mult);
-    rtSurface->Release();
-    back->Release();
-    rt->Release();
 }
 
 TEST_F(TargetTest, ScissorAndViewportUseTopLeftOrigins) {
-    IDirect3DTexture9* rt = MakeTarget(kWidth, kHeight);
-    IDirect3DSurface9* rtSurface = nullptr;
-    rt->GetSurfaceLevel(0, &rtSurface);
-    IDirect3DSurface9* back = nullptr;
-    mDevice->GetRenderTarget(0, &back);
+    testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(kWidth, kHeight));
+    testsupport::ComRef<IDirect3DSurface9> rtSurface;
+    rt->GetSurfaceLevel(0, rtSurface.Out());
+    testsupport::ComRef<IDirect3DSurface9> back;
+    mDevice->GetRenderTarget(0, back.Out());
     Program geom = MakeProgram(kGeomVs, kGeomPs);
     mDevice->BeginScene();
-    for (IDirect3DSurface9* target : {back, rtSurface}) {
+    for (IDirect3DSurface9* target : {back.Get(), rtSurface.Get()}) {
         SCOPED_TRACE(target == back ? "back buffer" : "render target");
         mDevice->SetRenderTarget(0, target);
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
@@ -140,20 +137,17 @@ TEST_F(TargetTest, ScissorAndViewportUseTopLeftOrigins) {
     EXPECT_EQ(vp.Width, kWidth);
     mDevice->EndScene();
     ReleaseProgram(geom);
-    rtSurface->Release();
-    back->Release();
-    rt->Release();
 }
 
 TEST_F(TargetTest, DepthWorksOnBackBufferAndTargetOnlyWhileEnabled) {
-    IDirect3DTexture9* rt = MakeTarget(kWidth, kHeight);
-    IDirect3DSurface9* rtSurface = nullptr;
-    rt->GetSurfaceLevel(0, &rtSurface);
-    IDirect3DSurface9* back = nullptr;
-    mDevice->GetRenderTarget(0, &back);
+    testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(kWidth, kHeight));
+    testsupport::ComRef<IDirect3DSurface9> rtSurface;
+    rt->GetSurfaceLevel(0, rtSurface.Out());
+    testsupport::ComRef<IDirect3DSurface9> back;
+    mDevice->GetRenderTarget(0, back.Out());
     Program geom = MakeProgram(kGeomVs, kGeomPs);
     mDevice->BeginScene();
-    for (IDirect3DSurface9* target : {back, rtSurface}) {
+    for (IDirect3DSurface9* target : {back.Get(), rtSurface.Get()}) {
         SCOPED_TRACE(target == back ? "back buffer" : "render target");
         mDevice->SetRenderTarget(0, target);
         // Drawn before depth is turned on: must survive the switch.
@@ -185,18 +179,15 @@ TEST_F(TargetTest, DepthWorksOnBackBufferAndTargetOnlyWhileEnabled) {
     mDevice->SetRenderTarget(0, back);
     EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     ReleaseProgram(geom);
-    rtSurface->Release();
-    back->Release();
-    rt->Release();
 }
 TEST_F(TargetTest, OneDepthBufferServesEveryTarget) {
     // Depth written through a render target, cleared while the back buffer is
     // the target: the render target's next z test sees the cleared depth.
-    IDirect3DTexture9* rt = MakeTarget(kWidth, kHeight);
-    IDirect3DSurface9* rtSurface = nullptr;
-    rt->GetSurfaceLevel(0, &rtSurface);
-    IDirect3DSurface9* back = nullptr;
-    mDevice->GetRenderTarget(0, &back);
+    testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(kWidth, kHeight));
+    testsupport::ComRef<IDirect3DSurface9> rtSurface;
+    rt->GetSurfaceLevel(0, rtSurface.Out());
+    testsupport::ComRef<IDirect3DSurface9> back;
+    mDevice->GetRenderTarget(0, back.Out());
     Program geom = MakeProgram(kGeomVs, kGeomPs);
     mDevice->BeginScene();
     mDevice->SetRenderTarget(0, rtSurface);
@@ -223,9 +214,6 @@ TEST_F(TargetTest, OneDepthBufferServesEveryTarget) {
     EXPECT_EQ(px[15 * kWidth + 15], 0xFFFF0000u);
     mDevice->SetRenderTarget(0, back);
     ReleaseProgram(geom);
-    rtSurface->Release();
-    back->Release();
-    rt->Release();
 }
 
 TEST_F(TargetTest, BackBufferDepthAcrossFrames) {

@@ -12,9 +12,9 @@ class TextureTest : public D3D9Test {
 protected:
     // Draws the 4x4 texture 1:1 into a cleared render target and reads it.
     std::vector<std::uint32_t> DrawTexture(IDirect3DTexture9* tex) {
-        IDirect3DTexture9* rt = MakeTarget(4, 4);
-        IDirect3DSurface9* s = nullptr;
-        rt->GetSurfaceLevel(0, &s);
+        testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(4, 4));
+        testsupport::ComRef<IDirect3DSurface9> s;
+        rt->GetSurfaceLevel(0, s.Out());
         Program p = MakeProgram(kTexturedMultVs, kTexturedMultPs);
         mDevice->BeginScene();
         mDevice->SetRenderTarget(0, s);
@@ -28,14 +28,12 @@ protected:
         DrawQuads(quad);
         mDevice->EndScene();
         auto px = ReadTexture(rt);
-        IDirect3DSurface9* back = nullptr;
-        mDevice->GetBackBuffer(0, 0, 0, &back);
+        testsupport::ComRef<IDirect3DSurface9> back;
+        mDevice->GetBackBuffer(0, 0, 0, back.Out());
         mDevice->SetRenderTarget(0, back);
-        back->Release();
+        back.Reset();
         mDevice->SetTexture(0, nullptr);
         ReleaseProgram(p);
-        s->Release();
-        rt->Release();
         return px;
     }
 };
@@ -80,13 +78,12 @@ TEST_F(TextureTest, CompressedUploadsDecodeToTheirTexels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        IDirect3DTexture9* tex = MakeTexture(4, 4, c.format, c.block, c.pitch);
+        testsupport::ComRef<IDirect3DTexture9> tex(MakeTexture(4, 4, c.format, c.block, c.pitch));
         ASSERT_NE(tex, nullptr);
         auto px = DrawTexture(tex);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
                 EXPECT_TRUE(Near(px[y * 4 + x], c.rows[y], c.tolerance)) << x << "," << y;
-        tex->Release();
     }
 }
 
@@ -96,12 +93,13 @@ TEST_F(TextureTest, FormatsAndLocksFollowTheirRules) {
                                       0x00123456u, 0x00123456u, 0x00123456u, 0x00123456u,
                                       0x00123456u, 0x00123456u, 0x00123456u, 0x00123456u,
                                       0x00123456u, 0x00123456u, 0x00123456u, 0x00123456u};
-    IDirect3DTexture9* x8 = MakeTexture(4, 4, D3DFMT_X8R8G8B8, texels, 16);
+    testsupport::ComRef<IDirect3DTexture9> x8(MakeTexture(4, 4, D3DFMT_X8R8G8B8, texels, 16));
     EXPECT_EQ(DrawTexture(x8)[5], 0xFF123456u);
-    x8->Release();
+    x8.Reset();
 
     // A dynamic texture relocked with discard shows only the new contents.
-    IDirect3DTexture9* dyn = MakeTexture(4, 4, D3DFMT_A8R8G8B8, texels, 16, D3DPOOL_DEFAULT);
+    testsupport::ComRef<IDirect3DTexture9> dyn(
+        MakeTexture(4, 4, D3DFMT_A8R8G8B8, texels, 16, D3DPOOL_DEFAULT));
     D3DLOCKED_RECT locked;
     ASSERT_EQ(dyn->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
     EXPECT_EQ(locked.Pitch, 16);
@@ -112,10 +110,10 @@ TEST_F(TextureTest, FormatsAndLocksFollowTheirRules) {
     ASSERT_EQ(dyn->UnlockRect(0), D3D_OK);
     EXPECT_EQ(dyn->UnlockRect(0), D3DERR_INVALIDCALL);
     EXPECT_EQ(DrawTexture(dyn)[6], 0xFF00FF02u);
-    dyn->Release();
+    dyn.Reset();
 
     // A partial lock of a managed texture keeps the texels outside the rectangle.
-    IDirect3DTexture9* part = MakeTexture(4, 4, D3DFMT_A8R8G8B8, texels, 16);
+    testsupport::ComRef<IDirect3DTexture9> part(MakeTexture(4, 4, D3DFMT_A8R8G8B8, texels, 16));
     const RECT inner = {1, 1, 3, 3};
     ASSERT_EQ(part->LockRect(0, &locked, &inner, 0), D3D_OK);
     for (int y = 0; y < 2; ++y)
@@ -128,22 +126,22 @@ TEST_F(TextureTest, FormatsAndLocksFollowTheirRules) {
     EXPECT_EQ(px[2 * 4 + 2], 0xFFFFFFFFu);
     EXPECT_EQ(px[2 * 4 + 3], 0x00123456u);
     EXPECT_EQ(px[3 * 4 + 2], 0x00123456u);
-    part->Release();
+    part.Reset();
 
     // A render target is not lockable; unsupported formats and pools fail.
-    IDirect3DTexture9* rt = MakeTarget(4, 4);
+    testsupport::ComRef<IDirect3DTexture9> rt(MakeTarget(4, 4));
     EXPECT_EQ(rt->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
-    rt->Release();
-    IDirect3DTexture9* t = nullptr;
-    EXPECT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_DXT2, D3DPOOL_MANAGED, &t, nullptr),
+    rt.Reset();
+    testsupport::ComRef<IDirect3DTexture9> t;
+    EXPECT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_DXT2, D3DPOOL_MANAGED, t.Out(), nullptr),
               D3DERR_INVALIDCALL);
-    EXPECT_EQ(
-        mDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr),
-        D3DERR_INVALIDCALL);
+    EXPECT_EQ(mDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                     t.Out(), nullptr),
+              D3DERR_INVALIDCALL);
     EXPECT_EQ(t, nullptr);
 
     // Several levels: each level has its own size and pitch.
-    ASSERT_EQ(mDevice->CreateTexture(16, 8, 0, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+    ASSERT_EQ(mDevice->CreateTexture(16, 8, 0, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, t.Out(), nullptr), D3D_OK);
     EXPECT_EQ(t->GetLevelCount(), 5u);
     D3DSURFACE_DESC desc;
     t->GetLevelDesc(3, &desc);
@@ -152,13 +150,11 @@ TEST_F(TextureTest, FormatsAndLocksFollowTheirRules) {
     ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 4 * 16);
     t->UnlockRect(0);
-    IDirect3DSurface9* level = nullptr;
-    ASSERT_EQ(t->GetSurfaceLevel(1, &level), D3D_OK);
+    testsupport::ComRef<IDirect3DSurface9> level;
+    ASSERT_EQ(t->GetSurfaceLevel(1, level.Out()), D3D_OK);
     ASSERT_EQ(level->LockRect(&locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 2 * 16);
     level->UnlockRect();
-    level->Release();
-    t->Release();
 }
 }  // namespace
 }  // namespace d3d9test

@@ -11,6 +11,7 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/HitMask.h"
 #include "Platform/D3D9/D3D9TestHooks.h"
+#include "Tests/Support/ComRef.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace rendergl {
@@ -137,10 +138,10 @@ namespace {
 std::vector<std::uint32_t> ReadSurface(IDirect3DDevice9* device, IDirect3DSurface9* surface) {
     D3DSURFACE_DESC desc{};
     surface->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
+    testsupport::ComRef<IDirect3DSurface9> copy;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(desc.Width) * desc.Height);
     if (FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8,
-                                                   D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
+                                                   D3DPOOL_SYSTEMMEM, copy.Out(), nullptr))) {
         ADD_FAILURE() << "no copy surface";
         return pixels;
     }
@@ -152,7 +153,6 @@ std::vector<std::uint32_t> ReadSurface(IDirect3DDevice9* device, IDirect3DSurfac
                     desc.Width * 4);
     }
     copy->UnlockRect();
-    copy->Release();
     return pixels;
 }
 

@@ -20,6 +20,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "Tests/Core/Render/Gl/RenderGlFixture.h"
+#include "Tests/Support/ComRef.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace rendergl {
@@ -201,14 +202,14 @@ TEST_F(ShaderGlTest, FailingShaderIsReportedWithTheCompilersMessage) {
     const std::string broken =
         "float4x4 Proj;\nvoid vertex_shader(float4 p : POSITION, out float4 o : POSITION)\n"
         "{ o = mul(p, Proj) +* undefined_name; }\n";
-    ID3DXBuffer* code = nullptr;
-    ID3DXBuffer* messages = nullptr;
-    ASSERT_TRUE(
-        FAILED(D3DXCompileShader(broken.c_str(), static_cast<UINT>(broken.size()), nullptr, nullptr,
-                                 "vertex_shader", "vs_1_1", D3DXSHADER_DEBUG, &code, &messages, nullptr)));
+    testsupport::ComRef<ID3DXBuffer> code;
+    testsupport::ComRef<ID3DXBuffer> messages;
+    ASSERT_TRUE(FAILED(D3DXCompileShader(broken.c_str(), static_cast<UINT>(broken.size()), nullptr, nullptr,
+                                         "vertex_shader", "vs_1_1", D3DXSHADER_DEBUG, code.Out(),
+                                         messages.Out(), nullptr)));
     ASSERT_NE(messages, nullptr);
     std::string expected = static_cast<const char*>(messages->GetBufferPointer());
-    messages->Release();
+    messages.Reset();
     ASSERT_FALSE(expected.empty());
 
     TakeLog();
@@ -253,16 +254,16 @@ TEST_F(ShaderGlTest, ShortVectorsAreWidenedWithZeroAndOne) {
     std::unique_ptr<render::ShaderImpl> owned(impl);
     std::unique_ptr<render::ShaderScalarVariableImpl> color(impl->GetScalarVariable("color2", 1));
     ASSERT_NE(color, nullptr);
-    ID3DXBuffer* code = nullptr;
-    ID3DXConstantTable* table = nullptr;
+    testsupport::ComRef<ID3DXBuffer> code;
+    testsupport::ComRef<ID3DXConstantTable> table;
     ASSERT_TRUE(SUCCEEDED(D3DXCompileShader(kColorPixelText, sizeof kColorPixelText - 1, nullptr, nullptr,
-                                            "pixel_shader", "ps_2_0", 0, &code, nullptr, &table)));
+                                            "pixel_shader", "ps_2_0", 0, code.Out(), nullptr, table.Out())));
     D3DXCONSTANT_DESC desc{};
     UINT count = 1;
     ASSERT_TRUE(
         SUCCEEDED(table->GetConstantDesc(table->GetConstantByName(nullptr, "color2"), &desc, &count)));
-    code->Release();
-    table->Release();
+    code.Reset();
+    table.Reset();
     float v[4] = {};
     auto read = [&] {
         mRender->GetDevice()->GetPixelShaderConstantF(desc.RegisterIndex, v, 1);
