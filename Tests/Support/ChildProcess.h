@@ -41,11 +41,11 @@ public:
 
     struct Options {
         // argv[0] is looked up in this process's PATH unless it holds a '/'.
-        std::vector<std::string> argv;
-        std::vector<std::string> env;
+        std::vector<std::string> argv{};
+        std::vector<std::string> env{};
         // Where its standard output and error go; empty: /dev/null.
-        std::filesystem::path out;
-        std::filesystem::path err;
+        std::filesystem::path out{};
+        std::filesystem::path err{};
     };
 
     explicit ChildProcess(Options options);
