@@ -5,10 +5,15 @@
 #include <fstream>
 
 #include "Core/Render/BufferDoubleCache.h"
+#include "Core/Render/DrawTextParam.h"
 #include "Core/Render/SVertex2D.h"
+#include "Core/Render/SVertexGeom.h"
 #include "Core/Render/VertexBuffer.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Resource/ResourceTexture.h"
+#include "Source/TD/HUDServices.h"
+#include "Source/TD/LocalStrings.h"
+#include "Source/TD/TDButtonFrame.h"
 #include "Source/TD/TDResources.h"
 #include "Tests/Core/Render/ImageFixtures.h"
 
@@ -142,6 +147,74 @@ std::vector<DrawRecord> DrawTest::drawn(const std::function<void(render::Graphic
         out.push_back(r);
     }
     return out;
+}
+
+RecordingFont::RecordingFont(std::string name, std::vector<TextRecord>* log, float advance, float lineHeight)
+    : name(std::move(name)), mLog(log), mAdvance(advance), mLineHeight(lineHeight) {}
+
+ZMResultEnum RecordingFont::DrawText(render::Graphics* graphics, render::DrawTextParam* param,
+                                     const base::WString* text, const render::TextLayout* layout,
+                                     math::Point2* outSize) {
+    const float width = text != nullptr ? mAdvance * static_cast<float>(text->size()) : 0.0f;
+    if (outSize != nullptr) *outSize = math::Point2{width, mLineHeight};
+    if (graphics == nullptr || param == nullptr) return RESULT_OK;
+    // The measured size places the anchors, so it is known before the corners move.
+    param->mMeasured = math::Point2{width, mLineHeight};
+    render::SVertexGeom corners[2] = {{0.0f, 0.0f, 0.0f, 0}, {width, mLineHeight, 0.0f, 0}};
+    param->TransformVertices(corners, render::SVertexGeom::GetFormat(), 2);
+    TextRecord r;
+    r.font = name;
+    r.text = text != nullptr ? testfile::N(*text) : std::string();
+    r.left = std::min(corners[0].x, corners[1].x);
+    r.right = std::max(corners[0].x, corners[1].x);
+    r.top = std::min(corners[0].y, corners[1].y);
+    r.bottom = std::max(corners[0].y, corners[1].y);
+    r.maxWidth = layout != nullptr ? layout->maxWidth : 0.0f;
+    r.alignment = layout != nullptr ? layout->alignment : 0;
+    r.color = graphics->mColor;
+    mLog->push_back(r);
+    return RESULT_OK;
+}
+
+ScreenTest::ScreenTest()
+    : main32_1("main_32_1", &texts),
+      main42_2("main_42_2", &texts),
+      main42_3("main_42_3", &texts),
+      main80("main_80", &texts) {}
+
+void ScreenTest::SetUp() {
+    DrawTest::SetUp();
+    delete LocalStrings::PeekInstance();
+    HUDServices& services = hudServices();
+    services = HUDServices{};
+    services.fontMain32_1 = main32_1.ref();
+    services.fontMain42_2 = main42_2.ref();
+    services.fontMain42_3 = main42_3.ref();
+    services.fontMain80 = main80.ref();
+    services.playSound = [this](const base::WString& tag) { sounds.push_back(testfile::N(tag)); };
+    services.drawSidePictures = [this](render::Graphics*) { ++sidePictures; };
+}
+
+void ScreenTest::TearDown() {
+    hudServices() = HUDServices{};
+    delete LocalStrings::PeekInstance();
+    TDButtonFrame::setGameArea(nullptr);
+    DrawTest::TearDown();
+}
+
+ScreenTest::Drawing ScreenTest::draw(const std::function<void(render::Graphics&)>& body) {
+    texts.clear();
+    Drawing out;
+    out.images = drawn(body);
+    out.texts = texts;
+    texts.clear();
+    return out;
+}
+
+void ScreenTest::setGameArea(float x, float y, float width, float height) {
+    gameArea = math::Rect(x, y, width, height);
+    hudServices().gameArea = &gameArea;
+    TDButtonFrame::setGameArea(&gameArea);
 }
 
 }  // namespace tdtest

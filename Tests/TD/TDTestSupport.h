@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ImageHandle.h"
 #include "Source/TD/TDFrameEntry.h"
@@ -87,6 +88,70 @@ protected:
 
     texturetest::TextureRender render;
     rendertest::FakeShaders shaders;
+};
+
+// One text drawn through a RecordingFont: the font's name, the text, the
+// corners of its box in design units, the wrapping and the context's colour.
+struct TextRecord {
+    std::string font;
+    std::string text;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float maxWidth = 0.0f;
+    int alignment = 0;
+    render::Color color;
+    float centerX() const { return (left + right) / 2.0f; }
+    float centerY() const { return (top + bottom) / 2.0f; }
+};
+
+// A font whose every character is `advance` wide on one line `lineHeight`
+// tall. It draws nothing: each text drawn through a context is written to the
+// log. Hand it out through ref() (an uncounted handle).
+class RecordingFont : public render::BMFont {
+public:
+    RecordingFont(std::string name, std::vector<TextRecord>* log, float advance = 10.0f,
+                  float lineHeight = 20.0f);
+    ZMResultEnum DrawText(render::Graphics* graphics, render::DrawTextParam* param, const base::WString* text,
+                          const render::TextLayout* layout, math::Point2* outSize) override;
+    base::SharedRef<render::BMFont> ref() { return base::SharedRef<render::BMFont>(this); }
+
+    std::string name;
+
+private:
+    std::vector<TextRecord>* mLog;
+    float mAdvance;
+    float mLineHeight;
+};
+
+// What the screens take from the board (HUDServices), filled for a test: the
+// four fonts as recording fonts named after them, the click sounds written
+// to `sounds`, the side pictures counted in `sidePictures`; emptied after the
+// test. The localized strings start afresh from the test's data folder.
+class ScreenTest : public DrawTest {
+protected:
+    ScreenTest();
+    void SetUp() override;
+    void TearDown() override;
+
+    struct Drawing {
+        std::vector<DrawRecord> images;
+        std::vector<TextRecord> texts;
+    };
+    // The images and the texts the body drew.
+    Drawing draw(const std::function<void(render::Graphics&)>& body);
+    // The game area whose centre screens scale about.
+    void setGameArea(float x, float y, float width, float height);
+
+    std::vector<TextRecord> texts;
+    RecordingFont main32_1;
+    RecordingFont main42_2;
+    RecordingFont main42_3;
+    RecordingFont main80;
+    std::vector<std::string> sounds;
+    int sidePictures = 0;
+    math::Rect gameArea;
 };
 
 }  // namespace tdtest

@@ -1,0 +1,15 @@
+#include "Source/TD/HUDServices.h"
+
+math::Point2 HUDServices::viewCentre() const {
+    if (gameArea == nullptr) return math::Point2{};
+    return math::Point2{gameArea->x + gameArea->width * 0.5f, gameArea->y + gameArea->height * 0.5f};
+}
+
+void HUDServices::play(const base::WString& tag) const {
+    if (playSound) playSound(tag);
+}
+
+HUDServices& hudServices() {
+    static HUDServices services;
+    return services;
+}

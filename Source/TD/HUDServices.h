@@ -1,0 +1,43 @@
+#pragma once
+// What the game's screens take from the root board and the level controller
+// without owning it: the board's fonts, the level controller's game area
+// (screens scale about its centre), the click sound and the side pictures.
+// The board fills it once its fonts are loaded and empties it before they go;
+// tests fill what they need. An empty entry is silent: no font, a view centre
+// of (0, 0), no sound, no pictures.
+//
+//   HUDServices& services = hudServices();
+//   services.fontMain80 = mFontMain80;
+//   services.playSound = [](const base::WString& tag) { tq::SoundTags::GetInstance()->Play(tag); };
+#include <functional>
+
+#include "Core/Base/SharedRef.h"
+#include "Core/Base/String.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/Point2.h"
+#include "Core/Render/Rect.h"
+
+namespace render {
+class Graphics;
+}
+
+struct HUDServices {
+    using FontRef = base::SharedRef<render::BMFont>;
+
+    FontRef fontMain32_1;
+    FontRef fontMain42_2;
+    FontRef fontMain42_3;
+    FontRef fontMain80;
+    // The level controller's game area, which it keeps current (not owned).
+    const math::Rect* gameArea = nullptr;
+    // Plays a sound tag.
+    std::function<void(const base::WString&)> playSound;
+    // Draws the side pictures in the letterbox bars.
+    std::function<void(render::Graphics*)> drawSidePictures;
+
+    // The centre of the game area; (0, 0) before a level has set the area.
+    math::Point2 viewCentre() const;
+    void play(const base::WString& tag) const;
+};
+
+HUDServices& hudServices();
