@@ -27,7 +27,13 @@ inline std::string N(const base::WString& s) { return base::ToNarrow(base::ENCOD
 class LogRecorder : public base::LogOutput {
 public:
     explicit LogRecorder(std::vector<std::string>* lines) : mLines(lines) {}
-    void Write(const base::WString& text) override { mLines->push_back(N(text)); }
+    // The notes the game writes for every link and wave it reads are no warnings.
+    void Write(const base::WString& text) override {
+        const std::string line = N(text);
+        if (line.find("link loaded!") != std::string::npos) return;
+        if (line.find("LOADED ENEMY WAVE") != std::string::npos) return;
+        mLines->push_back(line);
+    }
 
 private:
     std::vector<std::string>* mLines;

@@ -4,6 +4,9 @@
 // hover-button sub-folder with its place and the pictures of its stem.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -82,6 +85,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class Layouts : public DemoData {
 protected:
+    std::map<base::WString, std::pair<int, int>> mSheets;  // atlas sheets decoded once
+
     // Every layer has what the game will load for it, of the layer's own size.
     void CheckPictures(file::ImageContainer* c, const Layout& layout) {
         const std::set<std::string> noImage(layout.noImage.begin(), layout.noImage.end());
@@ -104,8 +109,10 @@ protected:
                 EXPECT_GE(info->v, 0.0f);
                 EXPECT_LE(info->u + info->uWidth, 1.0001f);
                 EXPECT_LE(info->v + info->vHeight, 1.0001f);
-                size = DecodedSize(info->atlasPath);
-                EXPECT_GT(size.first, 0) << "atlas " << N(info->atlasPath);
+                auto cached = mSheets.find(info->atlasPath);
+                if (cached == mSheets.end())
+                    cached = mSheets.emplace(info->atlasPath, DecodedSize(info->atlasPath)).first;
+                EXPECT_GT(cached->second.first, 0) << "atlas " << N(info->atlasPath);
                 continue;
             }
             std::unique_ptr<base::Stream> stream(c->OpenStream(fileInfo->GetPath()));
@@ -134,6 +141,35 @@ TEST_F(Layouts, EveryScreenLayoutHasTheLayersItsScreenAsksFor) {
             EXPECT_NE(c->FindLayer(W("button/" + stem + "_normal")), nullptr) << stem;
             EXPECT_NE(c->FindLayer(W("button/" + stem + "_over")), nullptr) << stem;
         }
+        CheckPictures(c.get(), layout);
+    }
+}
+
+TEST_F(Layouts, EveryAtlasAndMapSceneHasAPictureForEachLayer) {
+    std::vector<std::string> folders = {"td/units/t1units",    "td/units/t2units", "td/units/t3units",
+                                        "td/towers/artillery", "td/towers/dart",   "td/towers/cannon",
+                                        "td/towers/support",   "td/data/ui_parts", "td/data/tutorial/skip"};
+    // The scenes the level files name.
+    for (const char* mode : {"normal", "hardcore"}) {
+        for (int e = 1; e <= 9; ++e) {
+            for (int l = 1; l <= 20; ++l) {
+                char path[64];
+                std::snprintf(path, sizeof(path), "td/levels_%s/level_%02d_%02d.xml", mode, e, l);
+                const std::string text = Exists(path) ? Text(path) : std::string();
+                const auto b = text.find("<li>"), end = text.find("/layers.xml</li>");
+                if (b != std::string::npos && end != std::string::npos)
+                    folders.push_back(text.substr(b + 4, end - b - 4));
+            }
+        }
+    }
+    EXPECT_GE(folders.size(), 9u + 8u);
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        std::unique_ptr<file::ImageContainer> c = Open(folder);
+        ASSERT_NE(c, nullptr);
+        ASSERT_GT(c->GetLayerCount(), 0);
+        // Ambient-effect markers are places, not pictures the scene draws.
+        Layout layout{folder.c_str(), {}, {}, {}};
         CheckPictures(c.get(), layout);
     }
 }

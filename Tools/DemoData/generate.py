@@ -31,7 +31,7 @@ def build(stage, font_baker, bake_script):
     particles.write(out)
     sheets.write(out)
     audio.write(out, sounds.tags())
-    for name in ("screens", "world"):
+    for name in ("screens", "world", "tutorial"):
         if os.path.exists(os.path.join(os.path.dirname(os.path.abspath(__file__)), "demodata", name + ".py")):
             __import__("demodata." + name, fromlist=["write"]).write(out)
     texts.write(out)
