@@ -1,25 +1,31 @@
-// The sprite workload of the renderer comparison: N soft-circle sprites of 32x32
-// (one 64x64 texture, linear filtering), each with its own tint and alpha, moving at
-// constant velocity and bouncing at the edges of a 1024x768 screen, alpha blended,
-// drawn through the 2D draw context. 30 warm-up frames, then 300 timed frames, for
-// N = 1000, 10000, 50000.
+// The sprite workload of the renderer comparison (Bench/SpriteWorkload.h) drawn
+// through the 2D draw context.
 //
-//   bench_graphics_sprites            headless: a backend whose device operations do
-//                                     nothing; times the engine's own work (record,
-//                                     merge, fill the caches, replay)
-//   bench_graphics_sprites --window   the Direct3D 9 renderer in a 1024x768 window,
-//                                     vsync off, from event polling through present
-//                                     (run under xvfb-run -a -s "-screen 0 1280x1024x24")
-#include <sys/resource.h>
-
+//   bench_graphics_sprites [options]           headless: a backend whose device
+//       operations do nothing; times the engine's own work (record, merge, fill
+//       the caches, replay) per sprite
+//   bench_graphics_sprites --window [options]  the Direct3D 9 renderer in a
+//       1024x768 window, vsync off, from event polling through present, and in
+//       the same run, round by round, SDL2's batched OpenGL renderer and the plain
+//       OpenGL floor (run under xvfb-run -a -s "-screen 0 1280x1024x24")
+//
+//   --rounds R (5)  --frames F (100 timed, after 20 warm-up)  --sprites 1000,10000,50000
+//
+// Every figure is a median: over the frames of a run, then over the rounds. The
+// machine is shared: the load average is printed before and after.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include <cstring>
-#include <memory>
+#include <SDL2/SDL.h>
 
+#include "Bench/SpriteWorkload.h"
 #include "Core/App/Application.h"
 #include "Core/App/Win32/Window.h"
 #include "Core/Render/DX9/RenderDX9.h"
@@ -28,17 +34,14 @@
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageData.h"
 #include "Core/Render/ImageHandle.h"
+#include "Platform/D3D9/D3D9TestHooks.h"
 #include "Tests/Core/Render/RecordingRender.h"
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768, kSize = 32, kWarmUp = 30, kFrames = 300;
-
-double ProcessCpuMs() {
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
+using bench::FrameLog;
+using bench::RunOptions;
+using bench::RunResult;
 
 // Device operations cost nothing; draws are counted.
 class NullRender : public rendertest::RecordingRender {
@@ -70,6 +73,7 @@ public:
         return RESULT_OK;
     }
     long draws = 0;
+    double presentMs = 0;
 };
 
 // One textured shader whose texture and projection are set as the device's would be.
@@ -109,39 +113,32 @@ private:
 class CircleTexture : public rendertest::FakeTexture {
 public:
     explicit CircleTexture(render::Render* render) : FakeTexture(render) {
-        mWidth = mHeight = 64;
-        // The soft circle's pixels, as the windowed run uploads them.
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                const float dx = (x - 31.5f) / 32.0f, dy = (y - 31.5f) / 32.0f;
-                const float a = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
-                pixels[y * 64 + x] = static_cast<std::uint32_t>(a * 255.0f) << 24 | 0xFFFFFF;
-            }
-        }
+        mWidth = mHeight = bench::kTexture;
     }
-    std::uint32_t pixels[64 * 64];
 };
 
-// The same circle as decoded image data for a device texture.
+// The circle as decoded image data for a device texture.
 class CircleImage : public render::ImageData {
 public:
-    explicit CircleImage(const std::uint32_t* pixels) : mPixels(pixels) {
-        mWidth = mHeight = 64;
+    CircleImage() : mPixels(bench::CirclePixels()) {
+        mWidth = mHeight = bench::kTexture;
         mBytesPerPixel = 4;
     }
     ZMResultEnum Open(base::Stream*, const base::WString&) override { return RESULT_OK; }
     ZMResultEnum Decode(std::int32_t pitch, void* bits, HitMask*) override {
-        for (int y = 0; y < 64; ++y) {
-            std::memcpy(static_cast<std::uint8_t*>(bits) + y * pitch, mPixels + y * 64, 64 * 4);
+        for (int y = 0; y < bench::kTexture; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(bits) + y * pitch, mPixels.data() + y * bench::kTexture,
+                        bench::kTexture * 4);
         }
         return RESULT_OK;
     }
 
 private:
-    const std::uint32_t* mPixels;
+    std::vector<std::uint32_t> mPixels;
 };
 
-// Counts the device draws of the replay.
+// Counts the device draws of the replay, times the present, and finds whether the
+// back buffer is drawn with a depth buffer.
 class CountingRenderDX9 : public render::RenderDX9 {
 public:
     ZMResultEnum DoDrawIndexedPrimitive(render::PrimitiveType type, std::uint32_t size, std::uint32_t start,
@@ -155,59 +152,31 @@ public:
         ++draws;
         return RenderDX9::DoDrawPrimitive(type, start, count);
     }
+    ZMResultEnum DoPresent() override {
+        depth = D3D9TestBackBufferHasDepth(GetDevice());
+        const double start = bench::NowMs();
+        const ZMResultEnum result = RenderDX9::DoPresent();
+        presentMs += bench::NowMs() - start;
+        return result;
+    }
     long draws = 0;
+    double presentMs = 0;
+    bool depth = false;
 };
 
 class BenchApplication : public app::Application {};
 
-struct Sprite {
-    float x, y, vx, vy;
-    render::Color tint;
-};
-
-std::uint32_t gState = 2463534242u;
-std::uint32_t XorShift() {
-    gState ^= gState << 13;
-    gState ^= gState >> 17;
-    gState ^= gState << 5;
-    return gState;
-}
-float Unit() { return static_cast<float>(XorShift() & 0xFFFFFF) / 16777216.0f; }
-
+// Draws the frames of one run through the draw context and logs each.
 template <class R>
-void Run(int count, R& render, long& renderDraws, app::Window* window, const char* depth) {
-    render::ImageHandle circle;
-    if (window) {
-        CircleTexture source(&render);  // only for its pixels
-        CircleImage image(source.pixels);
-        render::Texture* texture = nullptr;
-        if (render.CreateTexture(&texture) != RESULT_OK || texture->Create(&image) != RESULT_OK) {
-            std::printf("cannot make the texture\n");
-            return;
-        }
-        circle.BindOwnedTexture(texture);
-    } else {
-        circle.BindOwnedTexture(new CircleTexture(&render));
-    }
-
-    gState = 2463534242u;
-    std::vector<Sprite> sprites(static_cast<std::size_t>(count));
-    for (Sprite& s : sprites) {
-        s.x = Unit() * (kWidth - kSize);
-        s.y = Unit() * (kHeight - kSize);
-        s.vx = (Unit() - 0.5f) * 8.0f;
-        s.vy = (Unit() - 0.5f) * 8.0f;
-        s.tint = render::Color(Unit(), Unit(), Unit(), 0.25f + 0.75f * Unit());
-    }
-
-    std::vector<double> frameMs;
-    double cpuMs = 0.0;
+RunResult RunFrames(const RunOptions& options, R& render, render::ImageHandle& circle, app::Window* window) {
+    std::vector<bench::Sprite> sprites = bench::MakeSprites(options.sprites);
+    FrameLog log({"record", "replay", "present"});
     long draws = 0;
-    for (int frame = 0; frame < kWarmUp + kFrames; ++frame) {
-        const bool timed = frame >= kWarmUp;
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ProcessCpuMs();
-        const long drawsBefore = renderDraws;
+    for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
+        const double start = bench::NowMs(), mainStart = bench::ThreadCpuMs(),
+                     processStart = bench::ProcessCpuMs();
+        const long drawsBefore = render.draws;
+        render.presentMs = 0;
         if (window) {
             window->OnUpdate(0.0f);
         }
@@ -215,103 +184,245 @@ void Run(int count, R& render, long& renderDraws, app::Window* window, const cha
         {
             render::Graphics g(&render);
             g.Clear(render::Color(0, 0, 0, 1), 1.0f);
-            for (Sprite& s : sprites) {
-                s.x += s.vx;
-                s.y += s.vy;
-                if (s.x < 0 || s.x > kWidth - kSize) {
-                    s.vx = -s.vx;
-                    s.x = std::clamp(s.x, 0.0f, static_cast<float>(kWidth - kSize));
-                }
-                if (s.y < 0 || s.y > kHeight - kSize) {
-                    s.vy = -s.vy;
-                    s.y = std::clamp(s.y, 0.0f, static_cast<float>(kHeight - kSize));
-                }
-                g.mColor = s.tint;
-                // Whole-pixel positions.
-                g.DrawImageToRect(&circle,
-                                  math::Rect(static_cast<float>(static_cast<int>(s.x)),
-                                             static_cast<float>(static_cast<int>(s.y)), kSize, kSize));
+            for (bench::Sprite& s : sprites) {
+                float x = 0, y = 0;
+                bench::Move(s, &x, &y);
+                g.mColor = render::Color(s.r, s.g, s.b, s.a);
+                g.DrawImageToRect(&circle, math::Rect(x, y, bench::kSize, bench::kSize));
             }
         }
         render.EndScene();
         render.Present();
+        const double recorded = bench::NowMs();
         render.FlushCommands();
-        if (timed) {
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpuMs += ProcessCpuMs() - cpuStart;
-            draws += renderDraws - drawsBefore;
+        const double end = bench::NowMs();
+        if (frame >= options.warmUp) {
+            log.Add(end - start, bench::ThreadCpuMs() - mainStart, bench::ProcessCpuMs() - processStart,
+                    {recorded - start, end - recorded - render.presentMs, render.presentMs});
+            draws += render.draws - drawsBefore;
         }
     }
-    circle.Reset();
-    std::sort(frameMs.begin(), frameMs.end());
-    const double median = frameMs[frameMs.size() / 2];
-    std::printf(
-        "N=%6d  median frame %7.3f ms  cpu/frame %7.3f ms  draw calls/frame %5.1f  depth buffer: %s  "
-        "cpu/sprite %6.1f ns\n",
-        count, median, cpuMs / kFrames, static_cast<double>(draws) / kFrames, depth,
-        cpuMs / kFrames / count * 1e6);
-    std::fflush(stdout);
+    return bench::Summarise(log, static_cast<double>(draws) / options.frames, "");
 }
 
-void RunHeadless(int count) {
+RunResult RunHeadless(const RunOptions& options) {
     NullRender render;
     OneShader shaders(&render);
     render::GraphicsShaders::Set(&shaders);
     render::RenderInitParam param;
-    param.width = kWidth;
-    param.height = kHeight;
+    param.width = bench::kWidth;
+    param.height = bench::kHeight;
     render.InitRender(nullptr, param);
-    Run(count, render, render.draws, nullptr, "none");
+    render::ImageHandle circle;
+    circle.BindOwnedTexture(new CircleTexture(&render));
+    RunResult result = RunFrames(options, render, circle, nullptr);
+    circle.Reset();
     render::GraphicsShaders::Set(nullptr);
+    return result;
 }
 
-bool RunWindowed(int count) {
-    // The renderer first (it sets up the windows made after it) and gone first (its
-    // device lives in the window).
-    auto owned = std::make_unique<CountingRenderDX9>();
-    CountingRenderDX9& render = *owned;
-    app::Window window(nullptr);
-    if (window.Create({0, 0}, {kWidth, kHeight}, {kWidth, kHeight}, true, u"bench graphics sprites") !=
-        RESULT_OK) {
+// The renderer is made before the window (it sets up the windows made after it)
+// and must go first (its device lives in the window).
+RunResult RunWithWindow(const RunOptions& options, CountingRenderDX9& render, app::Window& window) {
+    if (window.Create({0, 0}, {bench::kWidth, bench::kHeight}, {bench::kWidth, bench::kHeight}, true,
+                      u"bench graphics sprites") != RESULT_OK) {
         std::printf("no window (run under an X server)\n");
-        owned.reset();
-        return false;
+        return {};
     }
     render::RenderInitParam param;
-    param.width = kWidth;
-    param.height = kHeight;
+    param.width = bench::kWidth;
+    param.height = bench::kHeight;
     if (render.InitRender(&window, param) != RESULT_OK) {
         std::printf("no device\n");
-        owned.reset();
-        return false;
+        return {};
     }
-    Run(count, render, render.draws, &window,
-        render.GetPresentParams().EnableAutoDepthStencil ? "yes" : "no");
-    owned.reset();
-    return true;
+    render::ImageHandle circle;
+    CircleImage image;
+    render::Texture* texture = nullptr;
+    if (render.CreateTexture(&texture) != RESULT_OK || texture->Create(&image) != RESULT_OK) {
+        std::printf("cannot make the texture\n");
+        delete texture;
+        return {};
+    }
+    circle.BindOwnedTexture(texture);
+    RunResult result = RunFrames(options, render, circle, &window);
+    result.depth = render.depth ? "yes" : "none";
+    return result;
+}
+
+RunResult RunWindowed(const RunOptions& options) {
+    auto render = std::make_unique<CountingRenderDX9>();
+    app::Window window(nullptr);
+    RunResult result = RunWithWindow(options, *render, window);
+    render.reset();
+    return result;
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return one + " (1 min), " + five + " (5 min)";
+}
+
+std::vector<int> ParseCounts(const char* text) {
+    std::vector<int> counts;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p || n <= 0 || n > 1000000) {
+            return {};
+        }
+        counts.push_back(static_cast<int>(n));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return counts;
+}
+
+struct Settings {
+    bool windowed = false;
+    int rounds = 5;
+    int frames = 100;
+    std::vector<int> counts = {1000, 10000, 50000};
+};
+
+bool ParseSettings(int argc, char** argv, Settings* s) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--window") {
+            s->windowed = true;
+        } else if (a == "--rounds" && hasValue) {
+            s->rounds = std::atoi(argv[++i]);
+        } else if (a == "--frames" && hasValue) {
+            s->frames = std::atoi(argv[++i]);
+        } else if (a == "--sprites" && hasValue) {
+            s->counts = ParseCounts(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return s->rounds > 0 && s->frames > 0 && !s->counts.empty();
+}
+
+RunResult MedianOf(const std::vector<RunResult>& runs) {
+    RunResult m;
+    std::vector<double> wall, main, other, draws;
+    std::vector<std::vector<double>> phases;
+    for (const RunResult& r : runs) {
+        if (!r.ok) {
+            continue;
+        }
+        m.ok = true;
+        m.phaseNames = r.phaseNames;
+        m.depth = r.depth;
+        wall.push_back(r.wallMs);
+        main.push_back(r.mainCpuMs);
+        other.push_back(r.otherCpuMs);
+        draws.push_back(r.drawsPerFrame);
+        phases.resize(r.phasesMs.size());
+        for (std::size_t i = 0; i < r.phasesMs.size(); ++i) {
+            phases[i].push_back(r.phasesMs[i]);
+        }
+    }
+    m.wallMs = FrameLog::Median(wall);
+    m.mainCpuMs = FrameLog::Median(main);
+    m.otherCpuMs = FrameLog::Median(other);
+    m.drawsPerFrame = FrameLog::Median(draws);
+    for (const auto& p : phases) {
+        m.phasesMs.push_back(FrameLog::Median(p));
+    }
+    return m;
+}
+
+void PrintRun(const char* name, const RunResult& r) {
+    if (!r.ok) {
+        std::printf("  %-16s failed\n", name);
+        return;
+    }
+    std::printf("  %-16s frame %8.3f ms  main thread cpu %8.3f ms  other threads cpu %8.3f ms  ", name,
+                r.wallMs, r.mainCpuMs, r.otherCpuMs);
+    for (std::size_t i = 0; i < r.phaseNames.size(); ++i) {
+        std::printf(" %s %.3f", r.phaseNames[i].c_str(), r.phasesMs[i]);
+    }
+    if (r.drawsPerFrame > 0) {
+        std::printf("  draws/frame %.1f", r.drawsPerFrame);
+    }
+    if (!r.depth.empty()) {
+        std::printf("  depth buffer: %s", r.depth.c_str());
+    }
+    std::printf("\n");
+}
+
+int Headless(const Settings& s) {
+    std::printf("Headless: the engine's record, merge, cache fill and replay, device work excluded.\n");
+    std::printf("%d rounds of %d frames; load average %s\n", s.rounds, s.frames, LoadAverage().c_str());
+    for (int n : s.counts) {
+        std::vector<RunResult> runs;
+        for (int round = 0; round < s.rounds; ++round) {
+            runs.push_back(RunHeadless({n, 20, s.frames}));
+        }
+        const RunResult m = MedianOf(runs);
+        // Thread CPU time: what the engine costs, whatever else runs on the machine.
+        std::printf("N=%6d  frame %8.3f ms (cpu %8.3f ms)  %6.1f ns/sprite  draws/frame %5.1f\n", n, m.wallMs,
+                    m.mainCpuMs, m.mainCpuMs / n * 1e6, m.drawsPerFrame);
+    }
+    std::printf("load average after: %s\n", LoadAverage().c_str());
+    return 0;
+}
+
+int Windowed(const Settings& s) {
+    base::Singletone<app::Application>::SetFactory(
+        []() -> app::Application* { return new BenchApplication; });
+    // Video stays up between the runs' windows.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::printf("no video: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::printf(
+        "Windowed, 1024x768, vsync off; %d rounds of %d frames, renderers interleaved; load average %s\n",
+        s.rounds, s.frames, LoadAverage().c_str());
+    const char* names[] = {"engine", "SDL2 batched GL", "GL floor"};
+    std::map<int, std::vector<RunResult>> results[3];
+    for (int round = 0; round < s.rounds; ++round) {
+        for (int n : s.counts) {
+            std::printf("round %d, N=%d\n", round + 1, n);
+            const RunOptions options{n, 20, s.frames};
+            // Alternating the order keeps a slow drift of the machine's load off one renderer.
+            for (int k = 0; k < 3; ++k) {
+                const int which = round % 2 ? 2 - k : k;
+                RunResult r = which == 0   ? RunWindowed(options)
+                              : which == 1 ? bench::RunSdl2(options)
+                                           : bench::RunGlFloor(options);
+                PrintRun(names[which], r);
+                results[which][n].push_back(std::move(r));
+            }
+        }
+    }
+    std::printf("\nMedians over the rounds (load average now %s):\n", LoadAverage().c_str());
+    for (int n : s.counts) {
+        std::printf("N=%d\n", n);
+        RunResult m[3];
+        for (int which = 0; which < 3; ++which) {
+            m[which] = MedianOf(results[which][n]);
+            PrintRun(names[which], m[which]);
+        }
+        if (m[0].ok && m[1].ok && m[2].ok) {
+            std::printf("  engine frame / SDL2 frame %.2f; engine main thread / floor main thread %.2f\n",
+                        m[0].wallMs / m[1].wallMs, m[0].mainCpuMs / m[2].mainCpuMs);
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool windowed = argc > 1 && std::strcmp(argv[1], "--window") == 0;
-    if (!windowed) {
-        std::printf("Headless: the engine's record, merge, cache fill and replay, device work excluded.\n");
-        for (int n : {1000, 10000, 50000}) {
-            RunHeadless(n);
-        }
-        return 0;
+    Settings settings;
+    if (!ParseSettings(argc, argv, &settings)) {
+        std::printf("usage: %s [--window] [--rounds R] [--frames F] [--sprites N,N,...]\n", argv[0]);
+        return 2;
     }
-    base::Singletone<app::Application>::SetFactory(
-        []() -> app::Application* { return new BenchApplication; });
-    std::printf(
-        "Direct3D 9 renderer, 1024x768 window, vsync off (peers, median ms at 1000 / 10000 / 50000: SDL2 "
-        "batched GL 2.9 / 20.9 / 99.2; SFML vertex array 2.3 / 14.6 / 69.8).\n");
-    for (int n : {1000, 10000, 50000}) {
-        if (!RunWindowed(n)) {
-            return 1;
-        }
-    }
-    return 0;
+    return settings.windowed ? Windowed(settings) : Headless(settings);
 }

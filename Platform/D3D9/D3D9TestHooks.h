@@ -10,6 +10,9 @@ void D3D9TestSimulateDeviceLost(IDirect3DDevice9* device);
 UINT D3D9TestDefaultPoolResourceCount(IDirect3DDevice9* device);
 // GL errors raised since the last Present or call (each is logged too).
 UINT D3D9TestGlErrorCount(IDirect3DDevice9* device);
+// Whether draws into the back buffer have a depth buffer now: the window's own,
+// or the one the layer attaches only while the z test is on.
+bool D3D9TestBackBufferHasDepth(IDirect3DDevice9* device);
 // Adjusts the capabilities reported from now on (null restores the real ones).
 using D3D9CapsFilter = void (*)(D3DCAPS9& caps);
 void D3D9TestSetCapsFilter(D3D9CapsFilter filter);

@@ -101,6 +101,7 @@ public:
     // Test hooks.
     void SimulateLost() { mLost = LostState::Lost; }
     UINT DefaultPoolCount() const { return mDefaultPoolResources; }
+    bool BackBufferHasDepth() const { return mWindowHasDepth || (mBackingActive && mBacking.depthAttached); }
     // Logs and counts the GL errors raised since the last check.
     UINT CheckGlErrors();
 

@@ -220,4 +220,8 @@ UINT D3D9TestGlErrorCount(IDirect3DDevice9* device) {
     return static_cast<GlDevice*>(device)->CheckGlErrors();
 }
 
+bool D3D9TestBackBufferHasDepth(IDirect3DDevice9* device) {
+    return static_cast<GlDevice*>(device)->BackBufferHasDepth();
+}
+
 void D3D9TestSetCapsFilter(D3D9CapsFilter filter) { gCapsFilter = filter; }
