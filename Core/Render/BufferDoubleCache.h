@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,10 +52,12 @@ public:
             return RESULT_FAIL;
         }
         mFrameBegun = 1;
+        mHints = {};
         return RESULT_OK;
     }
 
     ZMResultEnum EndFrame() override {
+        mHints = {};
         ZMResultEnum result = RESULT_OK;
         if (mMain->GetImpl()->IsLocked() && mMain->GetImpl()->Unlock() != RESULT_OK) {
             result = RESULT_FAIL;
@@ -81,11 +84,9 @@ public:
         if (HasRoom(mMain, count)) {
             chosen = mMain;
         } else {
-            for (B* buffer : mOverflow) {
-                if (HasRoom(buffer, count)) {
-                    chosen = buffer;
-                    break;
-                }
+            const std::size_t first = FirstOverflowWithRoom(count);
+            if (first < mOverflow.size()) {
+                chosen = mOverflow[first];
             }
         }
         if (!chosen) {
@@ -132,12 +133,47 @@ private:
         return impl->GetCapacity() - impl->GetUsed() >= count;
     }
 
+    // The first overflow buffer, in creation order, with room for `count`, or the
+    // list's size when none has. Within a frame a buffer's room only shrinks and new
+    // buffers come last, so every buffer before one found for a count (or for a
+    // smaller count) stays too full for it: the search starts there, and a frame of
+    // equal requests costs no scan however many buffers it fills.
+    std::size_t FirstOverflowWithRoom(std::uint32_t count) {
+        std::size_t start = 0;
+        Hint* same = nullptr;
+        for (Hint& hint : mHints) {
+            if (hint.count != 0 && hint.count <= count && hint.first > start) {
+                start = hint.first;
+            }
+            if (hint.count == count) {
+                same = &hint;
+            }
+        }
+        std::size_t i = start;
+        while (i < mOverflow.size() && !HasRoom(mOverflow[i], count)) {
+            ++i;
+        }
+        if (!same) {
+            same = &mHints[mNextHint];
+            mNextHint = (mNextHint + 1) % mHints.size();
+        }
+        *same = {count, i};
+        return i;
+    }
+
     Render* mRender;
     std::uint8_t mFrameBegun = 0;
     B* mMain;
     std::uint32_t mOverflowSize;
     std::vector<B*> mOverflow;  // in creation order
     bool mOverflowFitsRequest;
+    // Overflow buffers before `first` had less room than `count` when last looked at.
+    struct Hint {
+        std::uint32_t count = 0;
+        std::size_t first = 0;
+    };
+    std::array<Hint, 4> mHints{};
+    std::size_t mNextHint = 0;
 };
 
 }  // namespace render

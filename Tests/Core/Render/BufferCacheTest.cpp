@@ -108,6 +108,53 @@ TEST_F(CacheTest, AFullMainBufferMovesOnToAnOverflowBufferMadeOnDemand) {
     EXPECT_EQ(a.buffer, cache2D->GetOverflowBuffers()[1]);
 }
 
+// The choice among many overflow buffers, checked against a plain first-fit scan
+// over requests of mixed sizes, with long runs of equal ones as sprites and
+// glyphs make them, over two frames.
+TEST_F(CacheTest, EveryRequestTakesTheFirstBufferWithRoomAmongManyOverflowBuffers) {
+    struct Model {
+        std::vector<std::uint32_t> used;  // [0] the main buffer, then the overflow buffers
+        std::vector<std::uint32_t> capacity;
+    };
+    Model model{{0}, {40960}};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        if (frame > 0) {
+            ASSERT_EQ(cache2D->EndFrame(), RESULT_OK);
+            ASSERT_EQ(cache2D->BeginFrame(), RESULT_OK);
+            std::fill(model.used.begin(), model.used.end(), 0u);
+        }
+        for (int n = 0; n < 6000; ++n) {
+            const std::uint32_t r = next() % 100;
+            const std::uint32_t count = r < 60   ? 4
+                                        : r < 80 ? 6
+                                        : r < 95 ? 1 + next() % 64
+                                                 : 1 + next() % 10240;
+            std::size_t expected = 0;
+            while (expected < model.used.size() && model.capacity[expected] - model.used[expected] < count) {
+                ++expected;
+            }
+            if (expected == model.used.size()) {
+                model.used.push_back(0);
+                model.capacity.push_back(10240);
+            }
+            render::SVertex2D* data = nullptr;
+            render::BufferAllocation<render::VertexBuffer<render::SVertex2D>> a;
+            ASSERT_EQ(cache2D->Allocate(count, &data, &a), RESULT_OK) << n;
+            auto* buffer =
+                expected == 0 ? cache2D->GetMainBuffer() : cache2D->GetOverflowBuffers()[expected - 1];
+            ASSERT_EQ(a.buffer, buffer) << "frame " << frame << " request " << n << " of " << count;
+            ASSERT_EQ(a.start, model.used[expected]) << n;
+            model.used[expected] += count;
+        }
+        EXPECT_EQ(cache2D->GetOverflowBuffers().size() + 1, model.used.size());
+    }
+}
+
 TEST_F(CacheTest, AVertexRequestLargerThanTheOverflowSizeFails) {
     render::SVertex2D* data = nullptr;
     render::BufferAllocation<render::VertexBuffer<render::SVertex2D>> a;
