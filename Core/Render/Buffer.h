@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Core/Base/Result.h"
@@ -31,7 +32,27 @@ public:
     // Hands out up to `count` elements after the used ones. When the buffer is full,
     // *data is null and *granted 0; when fewer remain, *granted says how many. The
     // result is 1 only when the buffer is not locked.
-    ZMResultEnum Allocate(std::uint32_t count, void** data, std::uint32_t* granted);
+    ZMResultEnum Allocate(std::uint32_t count, void** data, std::uint32_t* granted) {
+        if (CheckLocked() != RESULT_OK) {
+            return RESULT_FAIL;
+        }
+        if (mUsed < mCapacity) {
+            *data = mLockedData + static_cast<std::size_t>(mUsed) * mElementSize;
+            const std::uint32_t oldUsed = mUsed;
+            const std::uint64_t wanted = std::uint64_t{mUsed} + count;
+            if (wanted >= mCapacity) {
+                mUsed = mCapacity;
+                *granted = mCapacity - oldUsed;
+            } else {
+                mUsed = static_cast<std::uint32_t>(wanted);
+                *granted = count;
+            }
+        } else {
+            *data = nullptr;
+            *granted = 0;
+        }
+        return RESULT_OK;
+    }
 
     Render* GetRender() const { return mRender; }
     std::uint32_t GetElementSize() const { return mElementSize; }

@@ -1,5 +1,6 @@
 #include "Core/Render/DrawImageParam.h"
 
+#include <cstring>
 #include <utility>
 
 #include "Core/Render/BufferDoubleCache.h"
@@ -77,6 +78,10 @@ ZMResultEnum DrawImageParam::Draw(DrawParam* transform) {
         return result;
     }
 
+    // The quad is built and transformed here and stored once: mapped device memory
+    // may be slow to read back, and a failed step leaves the cache untouched.
+    SVertex2D quad[4];
+    std::uint16_t quadIndices[6];
     const float w = mSource.width;
     const float h = mSource.height;
     const float xa = AnchorStart(mAnchorX, w);
@@ -91,29 +96,31 @@ ZMResultEnum DrawImageParam::Draw(DrawParam* transform) {
     if (mFlipY) {
         std::swap(uv0.y, uv1.y);
     }
-    WriteQuad(v, indices, va.start, math::Point4{xa, ya, 0.0f, 1.0f},
+    WriteQuad(quad, quadIndices, va.start, math::Point4{xa, ya, 0.0f, 1.0f},
               math::Point4{xa + w, ya + h, 0.0f, 1.0f}, uv0, uv1);
     const VertexFormat& format = SVertex2D::GetFormat();
-    result = mImage->MapTexCoords(v, format);
+    result = mImage->MapTexCoords(quad, format);
     if (result != RESULT_OK) {
         return result;
     }
     const std::uint32_t diffuse = PackDiffuse(*mGraphics);
     const std::uint32_t specular = PackTintWeights(mGraphics->mTint);
-    for (int k = 0; k < 4; ++k) {
-        v[k].diffuse = diffuse;
-        v[k].specular = specular;
+    for (SVertex2D& corner : quad) {
+        corner.diffuse = diffuse;
+        corner.specular = specular;
     }
     if (transform) {
-        result = transform->TransformVertices(v, format, 4);
+        result = transform->TransformVertices(quad, format, 4);
         if (result != RESULT_OK) {
             return result;
         }
     }
     if (mGraphics->mTransform) {
-        TransformVertices3D(v, format, 4, *mGraphics->mTransform);
+        TransformVertices3D(quad, format, 4, *mGraphics->mTransform);
     }
-    OffsetHalfPixel(v, format, 4);
+    OffsetHalfPixel(quad, 4);
+    std::memcpy(v, quad, sizeof quad);
+    std::memcpy(indices, quadIndices, sizeof quadIndices);
 
     GraphicsShaders* shaders = GraphicsShaders::Get();
     mState->vertexBuffer = va.buffer->GetImpl();

@@ -33,13 +33,8 @@ public:
     }
 
     ZMResultEnum TransformVertices(void* vertices, const VertexFormat& format, std::uint32_t count) override {
-        auto* position = static_cast<std::uint8_t*>(vertices) + format.position.offset;
-        for (std::uint32_t k = 0; k < count; ++k, position += format.stride) {
-            float p[2];
-            std::memcpy(p, position, sizeof(p));
-            mTransform.TransformPoint(p[0], p[1]);
-            std::memcpy(position, p, sizeof(p));
-        }
+        mTransform.TransformPositions(static_cast<std::uint8_t*>(vertices) + format.position.offset,
+                                      format.stride, count);
         return RESULT_OK;
     }
 

@@ -113,11 +113,13 @@ DrawTransform2DParam<DrawImageParam> Graphics::DrawImageToRect(const ImageHandle
 DrawTransform2DParam<DrawImageParam> Graphics::DrawImageRectToRect(const ImageHandle* image,
                                                                    const math::Rect& source,
                                                                    const math::Rect& destination) {
-    DrawUntransformedParam<DrawImageParam> param = DrawImageRect(image, source);
+    // As DrawImageRect (image, source).Transform (t), without the pending step between.
+    DrawImageParam payload(this, image);
+    payload.SetSourceRect(source);
     math::Transform2D t;
     t.Scale(destination.width / source.width, destination.height / source.height);
     t.Translate(destination.x, destination.y);
-    return param.Transform(t);
+    return DrawTransform2DParam<DrawImageParam>(payload, t, true);
 }
 
 DrawUntransformedParam<DrawTextParam> Graphics::DrawText(const base::WString& text) {

@@ -13,6 +13,7 @@ namespace render {
 
 class Render;
 class ShaderImpl;
+class ShaderTextured;
 template <class T, int N>
 class ShaderScalarPointer;
 
@@ -37,6 +38,9 @@ public:
 
     // Points "Proj" at the matrix; marks it changed only when the address changes.
     void SetProjection(const math::Matrix4* projection);
+
+    // This shader as one that samples a texture, or null: asked by every image draw.
+    virtual ShaderTextured* AsTextured() { return nullptr; }
 
     void SetRender(Render* render) { mRender = render; }
     Render* GetRender() const { return mRender; }

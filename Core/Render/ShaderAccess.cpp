@@ -20,7 +20,7 @@ ZMResultEnum ShaderAccess::GetShaderTexturedTint(Render* render, Shader** out) {
 ShaderImpl* ShaderAccess::GetImpl(Shader* shader) { return shader ? shader->GetImpl() : nullptr; }
 
 ZMResultEnum ShaderAccess::SetTexture(Shader* shader, const ImageHandle* image) {
-    auto* textured = dynamic_cast<ShaderTextured*>(shader);
+    ShaderTextured* textured = shader ? shader->AsTextured() : nullptr;
     if (!textured || !textured->GetSamplerVariable()) {
         return RESULT_FAIL;
     }

@@ -26,6 +26,7 @@ public:
     void SetTexture(Texture* texture);
 
     ShaderTextureVariable<1>* GetSamplerVariable() const { return mSampler; }
+    ShaderTextured* AsTextured() override { return this; }
 
 protected:
     std::string mSamplerName = "TextureSampler";

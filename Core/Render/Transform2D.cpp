@@ -1,12 +1,11 @@
 #include "Core/Render/Transform2D.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace math {
 
 namespace {
-
-constexpr float kSkipTranslation = 0.0002f;
 
 Matrix3 RotationMatrix(float radians) {
     const float c = std::cos(radians);
@@ -31,10 +30,6 @@ Matrix3 ScaleMatrix(float sx, float sy) {
     s.m[0][0] = sx;
     s.m[1][1] = sy;
     return s;
-}
-
-bool Significant(float x, float y) {
-    return std::fabs(x) > kSkipTranslation || std::fabs(y) > kSkipTranslation;
 }
 
 }  // namespace
@@ -125,29 +120,47 @@ void Transform2D::UpdateMatrix() {
     }
 }
 
-void Transform2D::MultiplyRotation(float radians) { RotationMatrix(radians).Multiply(&mMatrix, mMatrix); }
-
-void Transform2D::TransformPoint(float& x, float& y) {
+void Transform2D::TransformPositions(void* position, std::uint32_t stride, std::uint32_t count) {
+    // The same arithmetic as TransformPoint, with the mode decided once for all points.
+    auto* p = static_cast<std::uint8_t*>(position);
     if (mMatrixMode || mRotated) {
         UpdateMatrix();
-        const float nx = mMatrix.m[0][0] * x + mMatrix.m[0][1] * y + mMatrix.m[0][2];
-        const float ny = mMatrix.m[1][0] * x + mMatrix.m[1][1] * y + mMatrix.m[1][2];
-        x = nx;
-        y = ny;
+        const Matrix3 m = mMatrix;
+        for (std::uint32_t k = 0; k < count; ++k, p += stride) {
+            float xy[2];
+            std::memcpy(xy, p, sizeof xy);
+            const float nx = m.m[0][0] * xy[0] + m.m[0][1] * xy[1] + m.m[0][2];
+            const float ny = m.m[1][0] * xy[0] + m.m[1][1] * xy[1] + m.m[1][2];
+            xy[0] = nx;
+            xy[1] = ny;
+            std::memcpy(p, xy, sizeof xy);
+        }
         return;
     }
-    if (Significant(mTranslationX, mTranslationY)) {
-        x += mTranslationX;
-        y += mTranslationY;
-    }
-    if (mScaled) {
-        x *= mScaleX;
-        y *= mScaleY;
-    }
-    if (Significant(mPostTranslationX, mPostTranslationY)) {
-        x += mPostTranslationX;
-        y += mPostTranslationY;
+    const bool translate = Significant(mTranslationX, mTranslationY);
+    const bool scale = mScaled != 0;
+    const bool postTranslate = Significant(mPostTranslationX, mPostTranslationY);
+    const float tx = mTranslationX, ty = mTranslationY, sx = mScaleX, sy = mScaleY;
+    const float px = mPostTranslationX, py = mPostTranslationY;
+    for (std::uint32_t k = 0; k < count; ++k, p += stride) {
+        float xy[2];
+        std::memcpy(xy, p, sizeof xy);
+        if (translate) {
+            xy[0] += tx;
+            xy[1] += ty;
+        }
+        if (scale) {
+            xy[0] *= sx;
+            xy[1] *= sy;
+        }
+        if (postTranslate) {
+            xy[0] += px;
+            xy[1] += py;
+        }
+        std::memcpy(p, xy, sizeof xy);
     }
 }
+
+void Transform2D::MultiplyRotation(float radians) { RotationMatrix(radians).Multiply(&mMatrix, mMatrix); }
 
 }  // namespace math

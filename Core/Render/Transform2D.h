@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "Core/Render/Matrix3.h"
@@ -28,6 +29,10 @@ public:
     void Rotate(float degrees);
     void Scale(float sx, float sy);
 
+    // TransformPoint on the first two floats at `position` and at each `stride`
+    // bytes after it, `count` points in all (the positions of a vertex array).
+    void TransformPositions(void* position, std::uint32_t stride, std::uint32_t count);
+
     // Rebuilds the matrix from the parameters when they changed.
     void UpdateMatrix();
     // matrix = R(radians) * matrix.
@@ -35,7 +40,28 @@ public:
 
     // Maps one point as the vertex code does: the full matrix in matrix mode or when
     // rotated, else the parameters, skipping translations within 0.0002 of zero.
-    void TransformPoint(float& x, float& y);
+    void TransformPoint(float& x, float& y) {
+        if (mMatrixMode || mRotated) {
+            UpdateMatrix();
+            const float nx = mMatrix.m[0][0] * x + mMatrix.m[0][1] * y + mMatrix.m[0][2];
+            const float ny = mMatrix.m[1][0] * x + mMatrix.m[1][1] * y + mMatrix.m[1][2];
+            x = nx;
+            y = ny;
+            return;
+        }
+        if (Significant(mTranslationX, mTranslationY)) {
+            x += mTranslationX;
+            y += mTranslationY;
+        }
+        if (mScaled) {
+            x *= mScaleX;
+            y *= mScaleY;
+        }
+        if (Significant(mPostTranslationX, mPostTranslationY)) {
+            x += mPostTranslationX;
+            y += mPostTranslationY;
+        }
+    }
 
     const Matrix3& GetMatrix() const { return mMatrix; }
     bool IsMatrixMode() const { return mMatrixMode != 0; }
@@ -51,6 +77,10 @@ public:
     float GetAngle() const { return mAngle; }  // radians
 
 private:
+    static bool Significant(float x, float y) {
+        constexpr float kSkipTranslation = 0.0002f;
+        return std::fabs(x) > kSkipTranslation || std::fabs(y) > kSkipTranslation;
+    }
     void EnterMatrixMode();
 
     Matrix3 mMatrix;  // valid only when not dirty, or in matrix mode

@@ -1,6 +1,7 @@
 #include "Core/Render/Transform3D.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace math {
 
@@ -167,6 +168,52 @@ void Transform3D::TransformPoint(float& x, float& y, float& z) {
         x += mPostTranslation.x;
         y += mPostTranslation.y;
         z += mPostTranslation.z;
+    }
+}
+
+void Transform3D::TransformPositions(void* position, std::uint32_t stride, std::uint32_t count) {
+    // The same arithmetic as TransformPoint, with the mode decided once for all points.
+    auto* p = static_cast<std::uint8_t*>(position);
+    if (mMatrixMode || mRotated) {
+        UpdateMatrix();
+        const Matrix4 matrix = mMatrix;
+        const auto& m = matrix.m;
+        for (std::uint32_t k = 0; k < count; ++k, p += stride) {
+            float v[3];
+            std::memcpy(v, p, sizeof v);
+            const float nx = v[0] * m[0][0] + v[1] * m[1][0] + v[2] * m[2][0] + m[3][0];
+            const float ny = v[0] * m[0][1] + v[1] * m[1][1] + v[2] * m[2][1] + m[3][1];
+            const float nz = v[0] * m[0][2] + v[1] * m[1][2] + v[2] * m[2][2] + m[3][2];
+            v[0] = nx;
+            v[1] = ny;
+            v[2] = nz;
+            std::memcpy(p, v, sizeof v);
+        }
+        return;
+    }
+    const bool translate = Significant(mTranslation);
+    const bool scale = mScaled != 0;
+    const bool postTranslate = Significant(mPostTranslation);
+    const Point3 t = mTranslation, s = mScale, post = mPostTranslation;
+    for (std::uint32_t k = 0; k < count; ++k, p += stride) {
+        float v[3];
+        std::memcpy(v, p, sizeof v);
+        if (translate) {
+            v[0] += t.x;
+            v[1] += t.y;
+            v[2] += t.z;
+        }
+        if (scale) {
+            v[0] *= s.x;
+            v[1] *= s.y;
+            v[2] *= s.z;
+        }
+        if (postTranslate) {
+            v[0] += post.x;
+            v[1] += post.y;
+            v[2] += post.z;
+        }
+        std::memcpy(p, v, sizeof v);
     }
 }
 

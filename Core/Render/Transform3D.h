@@ -32,6 +32,10 @@ public:
 
     void UpdateMatrix();
 
+    // TransformPoint on the first three floats at `position` and at each `stride`
+    // bytes after it, `count` points in all (the positions of a vertex array).
+    void TransformPositions(void* position, std::uint32_t stride, std::uint32_t count);
+
     // Maps one point as the vertex code does: p * matrix in matrix mode or when rotated,
     // else the parameters, skipping translations within 0.0002 of zero.
     void TransformPoint(float& x, float& y, float& z);

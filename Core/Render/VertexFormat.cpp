@@ -139,19 +139,24 @@ const BufferDoubleCacheCreator* GetBufferDoubleCacheCreator(std::int32_t index) 
     return registry.creators[static_cast<std::size_t>(index)].get();
 }
 
-const VertexFormat& SVertex2D::GetFormat() { return *GetVertexFormat(0); }
-const VertexFormat& SVertexGeom::GetFormat() { return *GetVertexFormat(1); }
-const VertexFormat& SVertexRT::GetFormat() { return *GetVertexFormat(2); }
+// Asked for by every draw: looked up once.
+const VertexFormat& SVertex2D::GetFormat() {
+    static const VertexFormat& format = *GetVertexFormat(0);
+    return format;
+}
+const VertexFormat& SVertexGeom::GetFormat() {
+    static const VertexFormat& format = *GetVertexFormat(1);
+    return format;
+}
+const VertexFormat& SVertexRT::GetFormat() {
+    static const VertexFormat& format = *GetVertexFormat(2);
+    return format;
+}
 
 void TransformVertices3D(void* data, const VertexFormat& format, std::uint32_t count,
                          math::Transform3D& transform) {
-    auto* position = static_cast<std::uint8_t*>(data) + format.position.offset;
-    for (std::uint32_t k = 0; k < count; ++k, position += format.stride) {
-        float p[3];
-        std::memcpy(p, position, sizeof(p));
-        transform.TransformPoint(p[0], p[1], p[2]);
-        std::memcpy(position, p, sizeof(p));
-    }
+    transform.TransformPositions(static_cast<std::uint8_t*>(data) + format.position.offset, format.stride,
+                                 count);
 }
 
 }  // namespace render
