@@ -28,4 +28,10 @@ bool ReadOperand(base::Stream& stream, T* value) {
     return true;
 }
 
+// The operands of one command, in order; false at the first one cut short.
+template <class... T>
+bool ReadOperands(base::Stream& stream, T*... values) {
+    return (ReadOperand(stream, values) && ...);
+}
+
 }  // namespace render

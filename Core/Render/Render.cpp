@@ -7,7 +7,6 @@
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/BufferDoubleCacheCreator.h"
 #include "Core/Render/CommandOpcode.h"
-#include "Core/Render/CommandOperands.h"
 #include "Core/Render/IndexBuffer.h"
 #include "Core/Render/IndexBufferImpl.h"
 #include "Core/Render/ShaderImpl.h"
@@ -231,126 +230,148 @@ void Render::SetDrawState(const DrawState* state, bool force) {
     }
 }
 
-ZMResultEnum Render::WriteTargetChange(Texture* target) {
-    const bool ok =
-        target ? WriteOperand(mCommands, std::uint32_t{CMD_SET_TARGET}) && WriteOperand(mCommands, target)
-               : WriteOperand(mCommands, std::uint32_t{CMD_SET_BACK_BUFFER});
-    return ok ? RESULT_OK : RESULT_FAIL;
+void Render::RecordTarget(Texture* target) {
+    if (target) {
+        mCommands.Record(CMD_SET_TARGET, target);
+    } else {
+        mCommands.Record(CMD_SET_BACK_BUFFER);
+    }
+    mRecordedTarget = target;
+    mRecordedTargetUnknown = 0;
+}
+
+bool Render::TargetNeedsRecording() const {
+    return mPendingState.target != mRecordedTarget || mRecordedTargetUnknown;
+}
+
+bool Render::ApplyTarget() {
+    DrawState& a = mAppliedState;
+    const DrawState& p = mPendingState;
+    if (TargetNeedsRecording()) {
+        RecordTarget(p.target);
+    }
+    const bool changed = a.target != p.target;
+    a.target = p.target;
+    a.viewportScaleX = p.viewportScaleX;
+    a.viewportScaleY = p.viewportScaleY;
+    a.viewportOffsetX = p.viewportOffsetX;
+    a.viewportOffsetY = p.viewportOffsetY;
+    return changed;
+}
+
+void Render::ApplyShader(bool force) {
+    ShaderImpl* shader = mPendingState.shader;
+    if (shader == mAppliedState.shader && !force) {
+        return;
+    }
+    mCommands.Record(CMD_SET_SHADER, shader);
+    if (mAppliedState.shader) {
+        mAppliedState.shader->OnUnbind();
+    }
+    if (shader) {
+        shader->OnBind();
+    }
+    mAppliedState.shader = shader;
+}
+
+void Render::ApplyVertexBuffer(bool force) {
+    VertexBufferImpl* buffer = mPendingState.vertexBuffer;
+    if (buffer == mAppliedState.vertexBuffer && !force) {
+        return;
+    }
+    // The format index of the applied buffer is kept apart from the buffer, so a
+    // buffer deleted since it was applied is never read.
+    if (buffer && buffer->GetFormatIndex() != mAppliedFormatIndex) {
+        mAppliedFormatIndex = buffer->GetFormatIndex();
+        mCommands.Record(CMD_VERTEX_FORMAT, mAppliedFormatIndex);
+    }
+    mCommands.Record(CMD_VERTEX_BUFFER, buffer);
+    mAppliedState.vertexBuffer = buffer;
+}
+
+void Render::ApplyIndexBuffer(bool force) {
+    if (mPendingState.indexBuffer != mAppliedState.indexBuffer || force) {
+        mCommands.Record(CMD_INDEX_BUFFER, mPendingState.indexBuffer);
+        mAppliedState.indexBuffer = mPendingState.indexBuffer;
+    }
+}
+
+void Render::ApplyBlendMode(bool force) {
+    if (mPendingState.blendMode != mAppliedState.blendMode || force) {
+        mCommands.Record(CMD_BLEND_MODE, mPendingState.blendMode);
+        mAppliedState.blendMode = mPendingState.blendMode;
+    }
+}
+
+void Render::ApplyScissor(bool force) {
+    DrawState& a = mAppliedState;
+    const DrawState& p = mPendingState;
+    if (p.scissorEnable != a.scissorEnable || force) {
+        mCommands.Record(CMD_SCISSOR, p.scissorEnable);
+        a.scissorEnable = p.scissorEnable;
+    }
+    // A new target comes with its own device scissor, so the rectangle is sent
+    // again even when it did not change.
+    if ((p.scissorEnable && !(p.scissorRect == a.scissorRect)) || force) {
+        math::IntRect r;
+        ToScreenRect(p.scissorRect, &r);
+        mCommands.Record(CMD_SCISSOR_RECT, r.x, r.y, r.width, r.height);
+        a.scissorRect = p.scissorRect;
+    }
+}
+
+void Render::ApplyDepth(bool force) {
+    DrawState& a = mAppliedState;
+    const DrawState& p = mPendingState;
+    if (p.depthEnable != a.depthEnable || force) {
+        mCommands.Record(CMD_DEPTH, p.depthEnable, p.depthWrite);
+        a.depthEnable = p.depthEnable;
+    }
+    if (p.depthEnable && (p.depthWrite != a.depthWrite || force)) {
+        mCommands.Record(CMD_DEPTH_WRITE, p.depthEnable, p.depthWrite);
+        a.depthWrite = p.depthWrite;
+    }
+}
+
+void Render::ApplyShaderVariables() {
+    ShaderImpl* shader = mPendingState.shader;
+    if (shader && shader->HasChangedVariables() && mCommands.Record(CMD_SHADER_VARIABLES, shader)) {
+        shader->WriteDirtyVariables(mCommands);
+    }
 }
 
 ZMResultEnum Render::FlushState() {
-    base::Stream& s = mCommands;
-    DrawState& a = mAppliedState;
-    const DrawState& p = mPendingState;
-    auto op = [&s](CommandOpcode code) { return WriteOperand(s, static_cast<std::uint32_t>(code)); };
-
     if (mStateDirty) {
-        if (p.target != mRecordedTarget && WriteTargetChange(p.target) != RESULT_OK) {
-            return RESULT_FAIL;
-        }
-        const bool targetChanged = a.target != p.target;
-        const bool forceAll = targetChanged && mResendAllOnTargetChange;
-        const bool forceScissor = targetChanged && mResendScissorOnTargetChange;
-        a.target = p.target;
-        a.viewportScaleX = p.viewportScaleX;
-        a.viewportScaleY = p.viewportScaleY;
-        a.viewportOffsetX = p.viewportOffsetX;
-        a.viewportOffsetY = p.viewportOffsetY;
-        mRecordedTarget = p.target;
-
-        if (p.shader != a.shader || forceAll) {
-            if (!op(CMD_SET_SHADER) || !WriteOperand(s, p.shader)) {
-                return RESULT_FAIL;
-            }
-            if (a.shader) {
-                a.shader->OnUnbind();
-            }
-            if (p.shader) {
-                p.shader->OnBind();
-            }
-            a.shader = p.shader;
-        }
-        if (p.vertexBuffer != a.vertexBuffer || forceAll) {
-            // The format index of the applied buffer is kept apart from the buffer, so
-            // a buffer deleted since it was applied is never read.
-            if (p.vertexBuffer && p.vertexBuffer->GetFormatIndex() != mAppliedFormatIndex) {
-                const std::int32_t format = p.vertexBuffer->GetFormatIndex();
-                if (!op(CMD_VERTEX_FORMAT) || !WriteOperand(s, format)) {
-                    return RESULT_FAIL;
-                }
-                mAppliedFormatIndex = format;
-            }
-            if (!op(CMD_VERTEX_BUFFER) || !WriteOperand(s, p.vertexBuffer)) {
-                return RESULT_FAIL;
-            }
-            a.vertexBuffer = p.vertexBuffer;
-        }
-        if (p.indexBuffer != a.indexBuffer || forceAll) {
-            if (!op(CMD_INDEX_BUFFER) || !WriteOperand(s, p.indexBuffer)) {
-                return RESULT_FAIL;
-            }
-            a.indexBuffer = p.indexBuffer;
-        }
-        if (p.blendMode != a.blendMode || forceAll) {
-            if (!op(CMD_BLEND_MODE) || !WriteOperand(s, p.blendMode)) {
-                return RESULT_FAIL;
-            }
-            a.blendMode = p.blendMode;
-        }
-        if (p.scissorEnable != a.scissorEnable || forceAll || forceScissor) {
-            if (!op(CMD_SCISSOR) || !WriteOperand(s, p.scissorEnable)) {
-                return RESULT_FAIL;
-            }
-            a.scissorEnable = p.scissorEnable;
-        }
-        // A new target comes with its own device scissor, so the rectangle is sent
-        // again even when it did not change.
-        if ((p.scissorEnable && !(p.scissorRect == a.scissorRect)) || forceAll || forceScissor) {
-            math::IntRect r;
-            ToScreenRect(p.scissorRect, &r);
-            if (!op(CMD_SCISSOR_RECT) || !WriteOperand(s, r.x) || !WriteOperand(s, r.y) ||
-                !WriteOperand(s, r.width) || !WriteOperand(s, r.height)) {
-                return RESULT_FAIL;
-            }
-            a.scissorRect = p.scissorRect;
-        }
-        if (p.depthEnable != a.depthEnable || forceAll) {
-            if (!op(CMD_DEPTH) || !WriteOperand(s, p.depthEnable) || !WriteOperand(s, p.depthWrite)) {
-                return RESULT_FAIL;
-            }
-            a.depthEnable = p.depthEnable;
-        }
-        if (p.depthEnable && (p.depthWrite != a.depthWrite || forceAll)) {
-            if (!op(CMD_DEPTH_WRITE) || !WriteOperand(s, p.depthEnable) || !WriteOperand(s, p.depthWrite)) {
-                return RESULT_FAIL;
-            }
-            a.depthWrite = p.depthWrite;
-        }
+        const bool targetChanged = ApplyTarget();
+        const bool all = mResendAll || (targetChanged && mResendAllOnTargetChange);
+        const bool scissor = all || (targetChanged && mResendScissorOnTargetChange);
+        ApplyShader(all);
+        ApplyVertexBuffer(all);
+        ApplyIndexBuffer(all);
+        ApplyBlendMode(all);
+        ApplyScissor(scissor);
+        ApplyDepth(all);
         mStateDirty = 0;
+        mResendAll = 0;
     }
-
-    if (p.shader && p.shader->HasChangedVariables()) {
-        if (!op(CMD_SHADER_VARIABLES) || !WriteOperand(s, p.shader)) {
-            return RESULT_FAIL;
-        }
-        return p.shader->WriteDirtyVariables(s);
-    }
-    return RESULT_OK;
+    ApplyShaderVariables();
+    return Result();
 }
 
 bool Render::StateChangedSinceFlush() const {
     return mStateDirty || (mPendingState.shader && mPendingState.shader->HasChangedVariables());
 }
 
-ZMResultEnum Render::Draw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
-    const bool stateChanged = StateChangedSinceFlush();
+bool Render::ContinuesPendingDraw(bool indexed, PrimitiveType type, std::uint32_t start) const {
+    const PendingDraw& d = mPendingDraw;
     const std::uint32_t per = ElementsPerPrimitive(type);
-    PendingDraw& d = mPendingDraw;
-    if (!d.indexed && d.type == type && d.count != 0 && per != 0 && !stateChanged &&
-        std::uint64_t{startVertex} == std::uint64_t{d.start} + std::uint64_t{d.count} * per) {
-        d.count += primitiveCount;
-        return RESULT_OK;
-    }
+    return (d.indexed != 0) == indexed && d.type == type && d.count != 0 && per != 0 &&
+           std::uint64_t{start} == std::uint64_t{d.start} + std::uint64_t{d.count} * per &&
+           !StateChangedSinceFlush();
+}
+
+ZMResultEnum Render::StartDraw(const PendingDraw& draw) {
+    const bool stateChanged = StateChangedSinceFlush();
     ZMResultEnum result = FlushDraw();
     if (result == RESULT_OK && stateChanged) {
         result = FlushState();
@@ -358,94 +379,66 @@ ZMResultEnum Render::Draw(PrimitiveType type, std::uint32_t startVertex, std::ui
     if (result != RESULT_OK) {
         return result;
     }
-    d.indexed = 0;
-    d.type = type;
-    d.start = startVertex;
-    d.count = primitiveCount;
-    d.minVertex = 0;
-    d.vertexCount = 0;
-    return RESULT_OK;
+    mPendingDraw = draw;
+    return Result();
+}
+
+ZMResultEnum Render::Draw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+    if (ContinuesPendingDraw(false, type, startVertex)) {
+        mPendingDraw.count += primitiveCount;
+        return Result();
+    }
+    return StartDraw({0, type, startVertex, primitiveCount, 0, 0});
 }
 
 ZMResultEnum Render::DrawIndexed(PrimitiveType type, std::uint32_t startIndex, std::uint32_t primitiveCount,
                                  std::uint32_t minVertex, std::uint32_t vertexCount) {
-    const bool stateChanged = StateChangedSinceFlush();
-    const std::uint32_t per = ElementsPerPrimitive(type);
-    PendingDraw& d = mPendingDraw;
-    if (d.indexed && d.type == type && d.count != 0 && per != 0 && !stateChanged &&
-        std::uint64_t{startIndex} == std::uint64_t{d.start} + std::uint64_t{d.count} * per) {
+    if (ContinuesPendingDraw(true, type, startIndex)) {
+        PendingDraw& d = mPendingDraw;
         d.count += primitiveCount;
         const std::uint64_t end =
             std::max(std::uint64_t{d.minVertex} + d.vertexCount, std::uint64_t{minVertex} + vertexCount);
         d.minVertex = std::min(d.minVertex, minVertex);
         d.vertexCount = static_cast<std::uint32_t>(end - d.minVertex);
-        return RESULT_OK;
+        return Result();
     }
-    ZMResultEnum result = FlushDraw();
-    if (result == RESULT_OK && stateChanged) {
-        result = FlushState();
-    }
-    if (result != RESULT_OK) {
-        return result;
-    }
-    d.indexed = 1;
-    d.type = type;
-    d.start = startIndex;
-    d.count = primitiveCount;
-    d.minVertex = minVertex;
-    d.vertexCount = vertexCount;
-    return RESULT_OK;
+    return StartDraw({1, type, startIndex, primitiveCount, minVertex, vertexCount});
 }
 
 ZMResultEnum Render::FlushDraw() {
-    PendingDraw& d = mPendingDraw;
-    bool ok = true;
-    if (d.count != 0) {
-        base::Stream& s = mCommands;
-        const auto type = static_cast<std::int32_t>(d.type);
-        if (!d.indexed) {
-            ok = WriteOperand(s, std::uint32_t{CMD_DRAW}) && WriteOperand(s, type) &&
-                 WriteOperand(s, d.start) && WriteOperand(s, d.count);
-        } else {
-            const std::uint32_t indexSize =
-                mAppliedState.indexBuffer ? mAppliedState.indexBuffer->GetElementSize() : 0;
-            ok = WriteOperand(s, std::uint32_t{CMD_DRAW_INDEXED}) && WriteOperand(s, type) &&
-                 WriteOperand(s, indexSize) && WriteOperand(s, d.start) && WriteOperand(s, d.count) &&
-                 WriteOperand(s, d.minVertex) && WriteOperand(s, d.vertexCount);
-        }
+    const PendingDraw d = mPendingDraw;
+    mPendingDraw = PendingDraw{};
+    if (d.count == 0) {
+        return Result();
     }
-    d.type = PRIMITIVE_NONE;
-    d.start = 0;
-    d.count = 0;
-    d.minVertex = 0;
-    d.vertexCount = 0;
-    return ok ? RESULT_OK : RESULT_FAIL;
+    const auto type = static_cast<std::int32_t>(d.type);
+    if (!d.indexed) {
+        return mCommands.Record(CMD_DRAW, type, d.start, d.count) ? RESULT_OK : RESULT_FAIL;
+    }
+    const std::uint32_t indexSize =
+        mAppliedState.indexBuffer ? mAppliedState.indexBuffer->GetElementSize() : 0;
+    return mCommands.Record(CMD_DRAW_INDEXED, type, indexSize, d.start, d.count, d.minVertex, d.vertexCount)
+               ? RESULT_OK
+               : RESULT_FAIL;
 }
 
 ZMResultEnum Render::Clear(const Color& color, float z) {
-    ZMResultEnum result = FlushDraw();
+    const ZMResultEnum result = FlushDraw();
     if (result != RESULT_OK) {
         return result;
     }
-    if (mPendingState.target != mRecordedTarget) {
-        result = WriteTargetChange(mPendingState.target);
-        if (result != RESULT_OK) {
-            return result;
-        }
-        mRecordedTarget = mPendingState.target;
+    if (TargetNeedsRecording()) {
+        RecordTarget(mPendingState.target);
         mStateDirty = 1;
     }
-    base::Stream& s = mCommands;
-    const bool ok = WriteOperand(s, std::uint32_t{CMD_CLEAR}) &&
-                    WriteOperand(s, std::uint32_t{CLEAR_TARGET}) && WriteOperand(s, color.r) &&
-                    WriteOperand(s, color.g) && WriteOperand(s, color.b) && WriteOperand(s, color.a) &&
-                    WriteOperand(s, z) && WriteOperand(s, std::uint32_t{0});
-    return ok ? RESULT_OK : RESULT_FAIL;
+    mCommands.Record(CMD_CLEAR, std::uint32_t{CLEAR_TARGET}, color.r, color.g, color.b, color.a, z,
+                     std::uint32_t{0});
+    return Result();
 }
 
 ZMResultEnum Render::BeginScene() {
     mSceneOpen = 1;
-    ZMResultEnum result = WriteOperand(mCommands, std::uint32_t{CMD_BEGIN_SCENE}) ? RESULT_OK : RESULT_FAIL;
+    ZMResultEnum result = mCommands.Record(CMD_BEGIN_SCENE) ? RESULT_OK : RESULT_FAIL;
     auto begin = [&result](BufferDoubleCacheBase* cache) {
         if (cache && cache->BeginFrame() != RESULT_OK && result == RESULT_OK) {
             result = RESULT_FAIL;
@@ -483,14 +476,24 @@ ZMResultEnum Render::EndScene() {
     if (result == RESULT_OK) {
         result = flushed;
     }
-    if (!WriteOperand(mCommands, std::uint32_t{CMD_END_SCENE}) && result == RESULT_OK) {
+    if (!mCommands.Record(CMD_END_SCENE) && result == RESULT_OK) {
         result = RESULT_FAIL;
     }
     return result;
 }
 
-ZMResultEnum Render::Present() {
-    return WriteOperand(mCommands, std::uint32_t{CMD_PRESENT}) ? RESULT_OK : RESULT_FAIL;
+ZMResultEnum Render::Present() { return mCommands.Record(CMD_PRESENT) ? RESULT_OK : RESULT_FAIL; }
+
+void Render::ForgetRecordedState() {
+    // What the dropped frame claimed to have sent never reached the device, which is
+    // still as the last replayed frame left it: the next frame sends its target, its
+    // whole state and every shader value again.
+    for (ShaderImpl* shader : mShaderImpls) {
+        shader->MarkAllChanged();
+    }
+    ResetState();
+    mRecordedTargetUnknown = 1;
+    mResendAll = 1;
 }
 
 }  // namespace render

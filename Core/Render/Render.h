@@ -115,6 +115,7 @@ public:
     virtual void ToScreenRect(const math::Rect& rect, math::IntRect* out);
 
     // --- Recording --------------------------------------------------------------------
+    // Each returns 1 once a write of this frame has failed (the frame is then dropped).
     // Clears the colour of the pending target (recording the target change first).
     ZMResultEnum Clear(const Color& color, float z);
     ZMResultEnum BeginScene();
@@ -123,7 +124,9 @@ public:
     // Replays what was recorded since the last rewind on the device, then rewinds the
     // stream, also when the replay fails part way: a stream that is not rewound would
     // make the next frame record after stale commands. An unknown opcode or a command
-    // cut short ends the replay with 1.
+    // cut short ends the replay with 1. A frame whose recording failed is dropped
+    // (nothing reaches the device, result 1) and the next frame records its whole
+    // state again.
     ZMResultEnum FlushCommands();
 
     // Requests a state. The same state object again without `force` costs one
@@ -219,9 +222,29 @@ protected:
     ZMResultEnum CreateBuiltInShaders();
     void ReleaseBuiltInShaders();
 
-    ZMResultEnum WriteTargetChange(Texture* target);
-    void ReleaseCaches();
+    // 1 once this frame's recording has failed.
+    ZMResultEnum Result() const { return mCommands.HasFailed() ? RESULT_FAIL : RESULT_OK; }
+    void RecordTarget(Texture* target);
+    bool TargetNeedsRecording() const;
+    // One step of FlushState per part of the state; each records what differs from
+    // the applied state (everything when forced) and makes it the applied state.
+    // ApplyTarget answers whether the target changed.
+    bool ApplyTarget();
+    void ApplyShader(bool force);
+    void ApplyVertexBuffer(bool force);
+    void ApplyIndexBuffer(bool force);
+    void ApplyBlendMode(bool force);
+    void ApplyScissor(bool force);
+    void ApplyDepth(bool force);
+    void ApplyShaderVariables();
     bool StateChangedSinceFlush() const;
+    // Whether a draw from `start` continues the pending draw of the same kind, so
+    // the two are one draw.
+    bool ContinuesPendingDraw(bool indexed, PrimitiveType type, std::uint32_t start) const;
+    ZMResultEnum StartDraw(const PendingDraw& draw);
+    // After a frame whose recording failed.
+    void ForgetRecordedState();
+    void ReleaseCaches();
     ZMResultEnum ReplayOne(base::Stream& commands, std::uint32_t opcode);
 
     RenderCaps mCaps;
@@ -234,8 +257,10 @@ protected:
     DrawState mPendingState;                // as last requested
     std::int32_t mAppliedFormatIndex = -1;  // format of the applied vertex buffer; -1 none
     std::uint8_t mStateDirty = 1;
+    std::uint8_t mResendAll = 0;  // the next flush records every part of the state
     const DrawState* mLastState = nullptr;
     Texture* mRecordedTarget = nullptr;
+    std::uint8_t mRecordedTargetUnknown = 0;  // the device's target may not be mRecordedTarget
     PendingDraw mPendingDraw;
 
     ShaderTextured* mShaderTexturedMult = nullptr;

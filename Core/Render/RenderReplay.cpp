@@ -50,29 +50,33 @@ private:
 }  // namespace
 
 ZMResultEnum Render::FlushCommands() {
+    // A frame whose recording failed (its end cannot be written either) is dropped
+    // whole, as a frame that cannot be drawn is: half a scene would leave the device
+    // inside it.
+    const bool recorded = mCommands.Record(CMD_END);
     ZMResultEnum result = RESULT_OK;
-    if (WriteOperand(mCommands, std::uint32_t{CMD_END})) {
-        RecordedCommands commands(mCommands.GetData(), mCommands.GetPosition());
-        for (;;) {
-            std::uint32_t opcode = 0;
-            if (!ReadOperand(commands, &opcode)) {
-                result = RESULT_FAIL;
-                break;
-            }
-            if (opcode == CMD_END) {
-                break;
-            }
-            result = ReplayOne(commands, opcode);
-            if (result != RESULT_OK) {
-                break;
-            }
+    RecordedCommands commands(mCommands.GetData(), recorded ? mCommands.GetPosition() : 0);
+    for (;;) {
+        std::uint32_t opcode = 0;
+        if (!recorded || !ReadOperand(commands, &opcode)) {
+            result = RESULT_FAIL;
+            break;
         }
-    } else {
-        result = RESULT_FAIL;
+        if (opcode == CMD_END) {
+            break;
+        }
+        result = ReplayOne(commands, opcode);
+        if (result != RESULT_OK) {
+            break;
+        }
     }
     // Rewound however the replay ended, so the next frame never records after stale
     // commands nor replays them again.
     if (mCommands.Seek(0, base::Stream::SEEK_FROM_START) != 0) {
+        result = RESULT_FAIL;
+    }
+    if (!recorded) {
+        ForgetRecordedState();
         result = RESULT_FAIL;
     }
     return result;
@@ -85,12 +89,9 @@ ZMResultEnum Render::ReplayOne(base::Stream& s, std::uint32_t opcode) {
             Color color;
             float z = 0.0f;
             std::uint32_t stencil = 0;
-            if (!ReadOperand(s, &flags) || !ReadOperand(s, &color.r) || !ReadOperand(s, &color.g) ||
-                !ReadOperand(s, &color.b) || !ReadOperand(s, &color.a) || !ReadOperand(s, &z) ||
-                !ReadOperand(s, &stencil)) {
-                return RESULT_FAIL;
-            }
-            return DoClear(flags, color, z, stencil);
+            return ReadOperands(s, &flags, &color.r, &color.g, &color.b, &color.a, &z, &stencil)
+                       ? DoClear(flags, color, z, stencil)
+                       : RESULT_FAIL;
         }
         case CMD_BEGIN_SCENE:
             return DoBeginScene();
@@ -136,43 +137,31 @@ ZMResultEnum Render::ReplayOne(base::Stream& s, std::uint32_t opcode) {
             return ReadOperand(s, &enable) ? DoEnableScissor(enable != 0) : RESULT_FAIL;
         }
         case CMD_SCISSOR_RECT: {
-            std::int32_t r[4] = {};
-            if (!ReadOperand(s, &r[0]) || !ReadOperand(s, &r[1]) || !ReadOperand(s, &r[2]) ||
-                !ReadOperand(s, &r[3])) {
-                return RESULT_FAIL;
-            }
-            return DoSetScissorRect(r[0], r[1], r[2], r[3]);
+            std::int32_t x = 0, y = 0, width = 0, height = 0;
+            return ReadOperands(s, &x, &y, &width, &height) ? DoSetScissorRect(x, y, width, height)
+                                                            : RESULT_FAIL;
         }
         case CMD_DEPTH:
         case CMD_DEPTH_WRITE: {
             std::uint8_t enable = 0;
             std::uint8_t write = 0;
-            if (!ReadOperand(s, &enable) || !ReadOperand(s, &write)) {
-                return RESULT_FAIL;
-            }
-            return DoSetDepth(enable != 0, write != 0);
+            return ReadOperands(s, &enable, &write) ? DoSetDepth(enable != 0, write != 0) : RESULT_FAIL;
         }
         case CMD_DRAW: {
             std::int32_t type = 0;
             std::uint32_t start = 0;
             std::uint32_t count = 0;
-            if (!ReadOperand(s, &type) || !ReadOperand(s, &start) || !ReadOperand(s, &count)) {
-                return RESULT_FAIL;
-            }
-            return DoDrawPrimitive(static_cast<PrimitiveType>(type), start, count);
+            return ReadOperands(s, &type, &start, &count)
+                       ? DoDrawPrimitive(static_cast<PrimitiveType>(type), start, count)
+                       : RESULT_FAIL;
         }
         case CMD_DRAW_INDEXED: {
             std::int32_t type = 0;
-            std::uint32_t v[5] = {};  // index size, start index, count, min vertex, vertex count
-            if (!ReadOperand(s, &type)) {
-                return RESULT_FAIL;
-            }
-            for (std::uint32_t& value : v) {
-                if (!ReadOperand(s, &value)) {
-                    return RESULT_FAIL;
-                }
-            }
-            return DoDrawIndexedPrimitive(static_cast<PrimitiveType>(type), v[0], v[1], v[2], v[3], v[4]);
+            std::uint32_t indexSize = 0, start = 0, count = 0, minVertex = 0, vertexCount = 0;
+            return ReadOperands(s, &type, &indexSize, &start, &count, &minVertex, &vertexCount)
+                       ? DoDrawIndexedPrimitive(static_cast<PrimitiveType>(type), indexSize, start, count,
+                                                minVertex, vertexCount)
+                       : RESULT_FAIL;
         }
         default:
             // Operands of an unknown command cannot be skipped safely: reading on

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "Core/Render/CommandOpcode.h"
@@ -400,6 +401,52 @@ TEST_F(RecordTest, ResetStateForgetsWhatWasRecorded) {
                             "Blend 1", "Scissor 0", "ScissorRect 0,0,0,0", "Draw 3 0 1"));
 }
 
+// A stream that cannot grow: the first command that does not fit fails, and so does
+// every recording operation after it in the frame. The frame is dropped whole, and
+// the next one sends its target, its whole state and its shader values again.
+TEST_F(RecordTest, AFailedWriteFailsTheRestOfTheFrameWhichIsDroppedAndTheNextSendsEverything) {
+    render::DrawState state = Sprites();
+    Settle(state);
+    render.mCommands.SetSizeLimit(render.mCommands.GetSize());
+    ASSERT_EQ(render.BeginScene(), RESULT_OK);
+    int failedAt = -1;
+    for (int i = 0; i < 200; ++i) {
+        // Strips never merge: each draw writes the one before it.
+        const ZMResultEnum result =
+            render.Draw(render::PRIMITIVE_TRIANGLE_STRIP, static_cast<std::uint32_t>(i), 1);
+        if (result != RESULT_OK && failedAt < 0) {
+            failedAt = i;
+        }
+        if (failedAt >= 0) {
+            EXPECT_EQ(result, RESULT_FAIL) << i;
+        }
+    }
+    ASSERT_GT(failedAt, 0);
+    Var(s1, 1)->Set(7);
+    render.SetDrawState(&state, true);
+    EXPECT_EQ(render.FlushState(), RESULT_FAIL);
+    EXPECT_EQ(render.Clear(render::Color(0, 0, 0, 1), 1), RESULT_FAIL);
+    EXPECT_EQ(render.EndScene(), RESULT_FAIL);
+    EXPECT_EQ(render.Present(), RESULT_FAIL);
+    ZMResultEnum result = RESULT_OK;
+    EXPECT_TRUE(render.Replay(&result).empty());
+    EXPECT_EQ(result, RESULT_FAIL);
+    EXPECT_EQ(render.mCommands.GetPosition(), 0u);
+    EXPECT_FALSE(render.mCommands.HasFailed());
+
+    render.mCommands.SetSizeLimit(0xFFFFFFFFu);
+    const Lines lines = Frame([&] {
+        render.SetDrawState(&state, false);
+        render.Draw(render::PRIMITIVE_TRIANGLE_LIST, 0, 1);
+    });
+    EXPECT_THAT(lines, ElementsAre("Target null", "Shader S1", "Format 0", "VertexBuffer VB2D",
+                                   "IndexBuffer IB", "Blend 1", "Scissor 0", "ScissorRect 0,0,0,0",
+                                   "Depth 0,1", "Upload S1.Proj=0", "Upload S1.Tex=7", "Draw 3 0 1"));
+    // And then only what changes.
+    EXPECT_THAT(Frame([&] { render.Draw(render::PRIMITIVE_TRIANGLE_LIST, 0, 1); }),
+                ElementsAre("Draw 3 0 1"));
+}
+
 TEST_F(RecordTest, EndSceneWritesThePendingDraw) {
     Settle(Sprites());
     render.BeginScene();
@@ -409,6 +456,35 @@ TEST_F(RecordTest, EndSceneWritesThePendingDraw) {
     EXPECT_EQ(render.mSceneOpen, 0);
     render.Present();
     EXPECT_THAT(render.Replay(), ElementsAre("BeginScene", "Draw 3 0 4", "EndScene", "Present"));
+}
+
+TEST(CommandBufferTest, ACommandIsRecordedWholeOrNotAtAllAndAFailureSticksUntilTheRewind) {
+    render::CommandBuffer buffer;
+    buffer.SetSizeLimit(1030);
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        ASSERT_TRUE(buffer.Record(render::CMD_DRAW, std::int32_t{3}, i, std::uint32_t{1}));
+    }
+    EXPECT_EQ(buffer.GetSize(), 1030u);
+    EXPECT_EQ(buffer.GetPosition(), 1024u);
+    std::uint32_t word = 0;
+    std::memcpy(&word, buffer.GetData() + 16 * 63 + 8, 4);
+    EXPECT_EQ(word, 63u);
+    // 16 bytes do not fit in the 6 left: nothing of the command is written.
+    EXPECT_FALSE(buffer.Record(render::CMD_DRAW, std::int32_t{3}, std::uint32_t{64}, std::uint32_t{1}));
+    EXPECT_EQ(buffer.GetPosition(), 1024u);
+    EXPECT_TRUE(buffer.HasFailed());
+    // A command that would fit fails too, by the stream or the raw write.
+    EXPECT_FALSE(buffer.Record(render::CMD_PRESENT));
+    const std::uint8_t byte = 1;
+    EXPECT_EQ(buffer.Write(&byte, 1), 0u);
+    EXPECT_EQ(buffer.GetPosition(), 1024u);
+    // A seek elsewhere is no new frame; the rewind is.
+    buffer.Seek(-16, base::Stream::SEEK_FROM_CURRENT);
+    EXPECT_TRUE(buffer.HasFailed());
+    buffer.Seek(0, base::Stream::SEEK_FROM_START);
+    EXPECT_FALSE(buffer.HasFailed());
+    EXPECT_TRUE(buffer.Record(render::CMD_PRESENT));
+    EXPECT_EQ(buffer.GetPosition(), 4u);
 }
 
 TEST(CommandBufferTest, GrowsByHalfOrToTheRequestPlusOneKilobyteAndKeepsItsBytes) {
