@@ -10,6 +10,7 @@
 #include "Core/Render/IndexBuffer.h"
 #include "Core/Render/IndexBufferImpl.h"
 #include "Core/Render/ShaderImpl.h"
+#include "Core/Render/ShaderVariable.h"
 #include "Core/Render/VertexBufferImpl.h"
 #include "Core/Render/VertexFormat.h"
 
@@ -163,9 +164,61 @@ BufferDoubleCacheBase* Render::GetVertexCache(std::int32_t formatIndex) const {
     return mVertexCaches[static_cast<std::size_t>(formatIndex)];
 }
 
-void Render::UnregisterBuffer(Buffer* buffer) { EraseFirst(mBuffers, buffer); }
-void Render::UnregisterTexture(Texture* texture) { EraseFirst(mTextures, texture); }
-void Render::UnregisterShaderImpl(ShaderImpl* shader) { EraseFirst(mShaderImpls, shader); }
+// An object that leaves while the state still points at it would stay there: a new
+// object made at the same address would then be taken as already set, and never be.
+// The applied state lets go of it (so the next flush sets what comes), and so does
+// the pending state, compared afresh at the next request.
+void Render::UnregisterBuffer(Buffer* buffer) {
+    EraseFirst(mBuffers, buffer);
+    for (DrawState* state : {&mAppliedState, &mPendingState}) {
+        if (state->vertexBuffer && static_cast<Buffer*>(state->vertexBuffer) == buffer) {
+            state->vertexBuffer = nullptr;
+            mLastState = nullptr;
+        }
+        if (state->indexBuffer && static_cast<Buffer*>(state->indexBuffer) == buffer) {
+            state->indexBuffer = nullptr;
+            mLastState = nullptr;
+        }
+    }
+}
+
+void Render::UnregisterTexture(Texture* texture) {
+    EraseFirst(mTextures, texture);
+    for (ShaderImpl* shader : mShaderImpls) {
+        for (ShaderVariable* variable : shader->GetVariables()) {
+            variable->ForgetTexture(texture);
+        }
+    }
+    if (mAppliedState.target == texture) {
+        mAppliedState.target = nullptr;
+    }
+    if (mPendingState.target == texture) {
+        // Back to the back buffer with its own viewport, as after a reset.
+        mPendingState.target = nullptr;
+        mPendingState.viewportScaleX = mViewportScaleX;
+        mPendingState.viewportScaleY = mViewportScaleY;
+        mPendingState.viewportOffsetX = mViewportOffsetX;
+        mPendingState.viewportOffsetY = mViewportOffsetY;
+        mLastState = nullptr;
+        mStateDirty = 1;
+    }
+    if (mRecordedTarget == texture) {
+        mRecordedTarget = nullptr;
+        mRecordedTargetUnknown = 1;
+        mStateDirty = 1;
+    }
+}
+
+void Render::UnregisterShaderImpl(ShaderImpl* shader) {
+    EraseFirst(mShaderImpls, shader);
+    if (mAppliedState.shader == shader) {
+        mAppliedState.shader = nullptr;
+    }
+    if (mPendingState.shader == shader) {
+        mPendingState.shader = nullptr;
+        mLastState = nullptr;
+    }
+}
 
 void Render::ResetViewport() {
     DrawState defaults;

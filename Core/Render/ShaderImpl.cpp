@@ -19,6 +19,7 @@ ShaderImpl::~ShaderImpl() {
     for (ShaderVariable* variable : mVariables) {
         delete variable;
     }
+    mVariables.clear();
     if (mRender) {
         mRender->UnregisterShaderImpl(this);
     }

@@ -29,6 +29,11 @@ public:
         }
     }
     Texture* Get() const { return mValue; }
+    void ForgetTexture(const Texture* texture) override {
+        if (texture == mValue) {
+            mValue = nullptr;
+        }
+    }
 
     ZMResultEnum WriteToStream(base::Stream& stream) override {
         return WriteOperand(stream, mValue) ? RESULT_OK : RESULT_FAIL;

@@ -10,6 +10,7 @@ class Stream;
 namespace render {
 
 class ShaderImpl;
+class Texture;
 
 // One named program constant of a shader implementation. Setting a value only marks
 // the variable changed; the value travels through the command stream and reaches the
@@ -26,6 +27,9 @@ public:
     virtual ZMResultEnum WriteToStream(base::Stream& stream) = 0;
     // Reads a value back and uploads it; 1 on a short read, else the upload's result.
     virtual ZMResultEnum ApplyFromStream(base::Stream& stream) = 0;
+    // The texture is being deleted: a variable that holds it lets go of it, so a new
+    // texture at the same address is not taken for the one already set.
+    virtual void ForgetTexture(const Texture* /*texture*/) {}
 
     ShaderImpl* GetOwner() const { return mOwner; }
     bool IsChanged() const { return mChanged != 0; }

@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "Core/Render/CommandOpcode.h"
 #include "Core/Render/SVertex2D.h"
 #include "Core/Render/SVertexGeom.h"
+#include "Core/Render/ShaderTextureVariable.h"
 #include "Tests/Core/Render/RecordingRender.h"
 
 namespace {
@@ -445,6 +448,93 @@ TEST_F(RecordTest, AFailedWriteFailsTheRestOfTheFrameWhichIsDroppedAndTheNextSen
     // And then only what changes.
     EXPECT_THAT(Frame([&] { render.Draw(render::PRIMITIVE_TRIANGLE_LIST, 0, 1); }),
                 ElementsAre("Draw 3 0 1"));
+}
+
+// A sampler whose uploads are logged as "Sampler <texture>".
+class SamplerUpload : public render::ShaderTextureVariableImpl {
+public:
+    explicit SamplerUpload(rendertest::RecordingRender* render) : mRender(render) {}
+    ZMResultEnum SetTexture(render::Texture* texture) override {
+        mRender->log.push_back("Sampler " + mRender->NameOf(texture));
+        return RESULT_OK;
+    }
+
+private:
+    rendertest::RecordingRender* mRender;
+};
+
+// An object deleted while the state (or a shader's sampler) points at it, then a new
+// one of the same kind made at the same address: the new one is set, not taken for
+// the one already there.
+TEST_F(RecordTest, AnObjectMadeWhereADeletedOneWasIsSetAgain) {
+    alignas(std::max_align_t) static unsigned char storage[512];
+    auto sampled = MakeShader("SS");
+    auto* sampler = new render::ShaderTextureVariable<1>(sampled, new SamplerUpload(&render));
+    sampled->AddVariable(sampler);
+    struct Case {
+        const char* name;
+        // Makes the object in the storage (named "X") and puts it where it is used.
+        void (*make)(RecordTest& t, render::DrawState& s, render::ShaderTextureVariable<1>* sampler);
+        void (*destroy)();
+        Lines expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.name = "vertex buffer",
+         .make = [](RecordTest& t, render::DrawState& s, render::ShaderTextureVariable<1>*) {
+             auto* b = new (storage) rendertest::FakeVertexBuffer(&t.render);
+             b->Create(render::SVertex2D::GetFormat(), 64, true);
+             s.vertexBuffer = b;
+         },
+         .destroy = [] { std::launder(reinterpret_cast<rendertest::FakeVertexBuffer*>(storage))->~FakeVertexBuffer(); },
+         .expected = {"VertexBuffer X", "Draw 3 0 1"}},
+        {.name = "index buffer",
+         .make = [](RecordTest& t, render::DrawState& s, render::ShaderTextureVariable<1>*) {
+             auto* b = new (storage) rendertest::FakeIndexBuffer(&t.render);
+             b->Create(2, 64, true);
+             s.indexBuffer = b;
+         },
+         .destroy = [] { std::launder(reinterpret_cast<rendertest::FakeIndexBuffer*>(storage))->~FakeIndexBuffer(); },
+         .expected = {"IndexBuffer X", "Draw 3 0 1"}},
+        {.name = "shader",
+         .make = [](RecordTest& t, render::DrawState& s, render::ShaderTextureVariable<1>*) {
+             s.shader = new (storage) rendertest::FakeShaderImpl(&t.render);
+         },
+         .destroy = [] { std::launder(reinterpret_cast<rendertest::FakeShaderImpl*>(storage))->~FakeShaderImpl(); },
+         .expected = {"Shader X", "Draw 3 0 1"}},
+        {.name = "target",
+         .make = [](RecordTest& t, render::DrawState& s, render::ShaderTextureVariable<1>*) {
+             s.target = new (storage) rendertest::FakeTexture(&t.render);
+         },
+         .destroy = [] { std::launder(reinterpret_cast<rendertest::FakeTexture*>(storage))->~FakeTexture(); },
+         .expected = {"Target X", "Scissor 0", "ScissorRect 0,0,0,0", "Draw 3 0 1"}},
+        {.name = "sampled texture",
+         .make = [](RecordTest& t, render::DrawState&, render::ShaderTextureVariable<1>* sampler) {
+             sampler->Set(new (storage) rendertest::FakeTexture(&t.render));
+         },
+         .destroy = [] { std::launder(reinterpret_cast<rendertest::FakeTexture*>(storage))->~FakeTexture(); },
+         .expected = {"Sampler X", "Draw 3 0 1"}},
+    };
+    // clang-format on
+    static_assert(sizeof(rendertest::FakeVertexBuffer) <= sizeof storage);
+    for (const Case& c : cases) {
+        render::DrawState state = Sprites();
+        state.shader = sampled;
+        render.Name(storage, "X");
+        c.make(*this, state, sampler);
+        Settle(state);
+        c.destroy();
+        c.make(*this, state, sampler);
+        const Lines lines = Frame([&] {
+            render.SetDrawState(&state, true);
+            render.Draw(render::PRIMITIVE_TRIANGLE_LIST, 0, 1);
+        });
+        EXPECT_EQ(lines, c.expected) << c.name;
+        // Nothing is left pointing at the storage before it goes.
+        Settle(Sprites());
+        sampler->Set(nullptr);
+        c.destroy();
+    }
 }
 
 TEST_F(RecordTest, EndSceneWritesThePendingDraw) {
