@@ -14,6 +14,22 @@ BASE_X, BASE_Y = 52, 112
 TIER_TRIM = ["#9a8a70", "#c0c8d0", "#f2c94c", "#e06040", "#60c0f0"]
 
 
+TIER_SCALE = [1.0, 1.04, 1.08, 1.1, 1.1]
+
+
+def grow(img, tier):
+    """Higher tiers stand a little taller: the picture scaled about the base point."""
+    f = TIER_SCALE[tier]
+    if f == 1.0:
+        return img
+    w, h = int(round(img.width * f)), int(round(img.height * f))
+    big = img.resize((w, h), Image.LANCZOS)
+    out = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    out.alpha_composite(big.crop((int(BASE_X * f - BASE_X), int(BASE_Y * f - BASE_Y),
+                                  int(BASE_X * f - BASE_X) + img.width, int(BASE_Y * f - BASE_Y) + img.height)))
+    return out
+
+
 def family_of(tower_id):
     for fam in C.TOWER_FAMILIES:
         for i, t in enumerate(fam["tiers"]):
@@ -66,7 +82,7 @@ def dart_tower(tier, direction, phase):
     # flag
     c.line([(34, 30), (34, 10)], "#3a2410", 2)
     c.poly([(34, 10), (46, 14), (34, 18)], fill=trim)
-    return c.done()
+    return grow(c.done(), tier)
 
 
 def cannon_tower(tier, phase, blast):
@@ -92,7 +108,7 @@ def cannon_tower(tier, phase, blast):
         c.circle(bx - 24, 50, 4, fill="#ff7020")
     if not blast:
         c.circle(40 + phase * 2, 38 - phase * 3, 3 + phase, fill=(200, 200, 200, 120 - phase * 25))
-    return c.done()
+    return grow(c.done(), tier)
 
 
 def catapult_tower(tier, phase, blast):
@@ -116,7 +132,7 @@ def catapult_tower(tier, phase, blast):
     c.circle(pivot[0], pivot[1], 4, fill=trim)
     for x in (30, 74):
         c.circle(x, 82, 8, fill="#5a3414", outline=trim, width=2)
-    return c.done()
+    return grow(c.done(), tier)
 
 
 def crystal_tower(tier, phase, blast):
@@ -151,7 +167,7 @@ def crystal_tower(tier, phase, blast):
             for k in (-1, 1):
                 c.poly([(52 + k * 22, top + 28), (52 + k * 28, top + 38), (52 + k * 22, top + 48),
                         (52 + k * 16, top + 38)], fill=D.shade(col, 0.8))
-    return c.done()
+    return grow(c.done(), tier)
 
 
 def tower_icon(tower_id, size=96):

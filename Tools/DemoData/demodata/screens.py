@@ -105,16 +105,16 @@ def main_menu(out):
     title = title_art(600, 250)
     ll.add("en", title, 40, 170)
     ll.add("ru", title, 40, 170)
-    ll.add("greet_band", D.panel(800, 46, radius=22, bw=2), 112, 721)
+    ll.add("greet_band", D.panel(900, 46, radius=22, bw=2), 62, 721)
     stem_images(ll, "b2", 340, 100, "green")
     stem_images(ll, "b1", 300, 70, "blue")
     hover_button(ll, "b2", "play", 662, 250, 340, 100)
-    for i, (name, text) in enumerate((("shop", "Upgrades"), ("profile", "Players"), ("options", "Options"),
+    for i, (name, text) in enumerate((("shop", "Armory"), ("profile", "Players"), ("options", "Options"),
                                       ("cloze", "Quit"))):
         hover_button(ll, "b1", name, 682, 372 + i * 84, 300, 70)
         texts.put("b1_" + name, text)
     texts.put("b2_play", "Play")
-    ll.add_rect("text/greet", 112, 724, 800, 40)
+    ll.add_rect("text/greet", 72, 722, 880, 44)
     ll.save()
 
 
@@ -123,7 +123,7 @@ def main_menu(out):
 
 def modal(out):
     ll = LayerList(out, "td/data/mm")
-    ll.add("back", D.panel(600, 340), 212, 214)
+    ll.add("back", D.panel(760, 360), 132, 198)
     c = Canvas(500, 64)
     c.rect((0, 0, 500, 64), fill="#0e1420", outline="#8a9ab0", width=2, radius=12)
     ll.add("input", c.done(), 262, 352)
@@ -131,8 +131,8 @@ def modal(out):
     # OK left of the centre and Cancel right of it: a message moves OK 120 to the right.
     hover_button(ll, "b1", "cancel", 532, 468, 200, 64)
     hover_button(ll, "b1", "ok", 292, 468, 200, 64)
-    ll.add_rect("text/caption", 232, 226, 560, 84)
-    ll.add_rect("text/message", 252, 318, 520, 130)
+    ll.add_rect("text/caption", 152, 206, 720, 96)
+    ll.add_rect("text/message", 172, 302, 680, 156)
     ll.save()
 
 
@@ -211,8 +211,8 @@ def episode_select(out):
     ll.add("header", caption_bar(640), 192, 18)
     ll.add_rect("text/caption", 212, 22, 600, 62)
     ll.add_rect("text/levelName", 162, 120, 700, 56)
-    ll.add("star_icon", D.star(44), 860, 30)
-    ll.add_rect("text/stars", 900, 26, 120, 52)
+    ll.add("star_icon", D.star(44), 836, 30)
+    ll.add_rect("text/stars", 876, 26, 146, 52)
     ll.add("plates/lock", D.shadowed(D.lock(96)), 0, 0)
     c = Canvas(120, 56)
     c.rect((0, 0, 120, 56), fill="#e0402a", outline="#ffe08a", width=3, radius=26)
@@ -224,7 +224,7 @@ def episode_select(out):
     ll.add("button/arrow_right", D.round_button(84, "gold", icon=D.icon_glyph("right", 44)), 928, 362)
     ll.add("button/play", labelled(260, 86, "Play", "green", size=46), 382, 620)
     ll.add("button/back", labelled(190, 64, "Back", "red", size=32), 24, 684)
-    ll.add("button/shop", labelled(220, 64, "Upgrades", "purple", size=30), 780, 684)
+    ll.add("button/shop", labelled(220, 64, "Armory", "purple", size=30), 780, 684)
     ll.save()
 
 
@@ -264,8 +264,8 @@ def level_select(out):
     ll.add_rect("text/stars", 284, 680, 130, 50)
     for k in ("super", "complete", "incomplete", "locked"):
         ll.add("plate/" + k, level_plate(k), 0, 0)
-    c = Canvas(70, 38)
-    c.rect((0, 0, 70, 38), fill="#e0402a", outline="#ffe08a", width=3, radius=17)
+    c = Canvas(112, 48)
+    c.rect((0, 0, 112, 48), fill="#e0402a", outline="#ffe08a", width=3, radius=22)
     ll.add("plate/new", c.done(), 0, 0)
     c = Canvas(100, 36)
     c.rect((0, 0, 100, 36), fill=(20, 20, 30, 200), outline=D.GOLD, width=2, radius=16)
@@ -273,7 +273,7 @@ def level_select(out):
     ll.add("stars_plate/star", D.star(32), 0, 0)
     tab_images(ll)
     ll.add("button/back", labelled(190, 64, "Back", "red", size=32), 600, 684)
-    ll.add("button/upgrade", labelled(200, 64, "Upgrades", "purple", size=30), 800, 684)
+    ll.add("button/upgrade", labelled(200, 64, "Armory", "purple", size=30), 800, 684)
     hard = Canvas(140, 100)
     hard.rect((2, 2, 138, 98), fill="#5a1a1a", outline="#ff8a6a", width=4, radius=20)
     hi = hard.done()
@@ -291,27 +291,25 @@ def level_select(out):
 
 def hud(out):
     ll = LayerList(out, "td/ui")
-    c = Canvas(470, 62)
-    c.rect((0, -20, 470, 60), fill=(16, 22, 34, 215), outline=D.GOLD, width=3, radius=20)
-    ll.add("bar_left", c.done(), 6, 0)
-    ll.add("heart", D.heart(40), 22, 10)
-    ll.add("wave_icon", D.skull(40), 160, 10)
-    ll.add("coin", D.coin(38), 302, 11)
-    c = Canvas(170, 62)
-    c.rect((0, -20, 170, 60), fill=(16, 22, 34, 215), outline=D.GOLD, width=3, radius=20)
-    ll.add("bar_gems", c.done(), 482, 0)
-    ll.add("gem", D.gem(38), 494, 11)
-    c = Canvas(262, 62)
-    c.rect((0, -20, 262, 60), fill=(16, 22, 34, 215), outline=D.GOLD, width=3, radius=20)
-    ll.add("bar_right", c.done(), 756, 0)
-    ll.add_rect("text/mana", 62, 8, 96, 44)
-    ll.add_rect("text/waves", 200, 8, 100, 44)
-    ll.add_rect("text/coins", 340, 8, 128, 44)
-    ll.add_rect("text/crystals", 532, 8, 116, 44)
+    c = Canvas(752, 62)
+    c.rect((0, -20, 752, 60), fill=(16, 22, 34, 215), outline=D.GOLD, width=3, radius=20)
+    ll.add("bar_left", c.done(), 4, 0)
+    ll.add("heart", D.heart(40), 14, 10)
+    ll.add("wave_icon", D.skull(40), 186, 10)
+    ll.add("coin", D.coin(38), 442, 11)
+    ll.add("gem", D.gem(38), 614, 11)
+    c = Canvas(242, 62)
+    c.rect((0, -20, 242, 60), fill=(16, 22, 34, 215), outline=D.GOLD, width=3, radius=20)
+    ll.add("bar_right", c.done(), 778, 0)
+    # Counters in main_42_3: "25/25" ~120 px, "Wave 8/8" ~200 px.
+    ll.add_rect("text/mana", 56, 8, 126, 46)
+    ll.add_rect("text/waves", 228, 8, 208, 46)
+    ll.add_rect("text/coins", 482, 8, 126, 46)
+    ll.add_rect("text/crystals", 654, 8, 96, 46)
     buttons = [("pause_btn", "pause", "blue"), ("play_btn", "play", "green"), ("speed_btn", "fast", "gold"),
                ("options_btn", "gear", "grey")]
     for i, (name, glyph, style) in enumerate(buttons):
-        x = 766 + i * 62
+        x = 788 + i * 57
         ll.add("button/" + name, D.round_button(52, style, icon=D.icon_glyph(glyph, 28)), x, 5)
         act = D.round_button(52, style, over=True, icon=D.icon_glyph(glyph, 30, "#fff6c0"))
         ll.add("button/%s_ac" % name, act, x, 5)
@@ -396,18 +394,18 @@ def unlock_icon(item_id):
 
 def unlock_message(out):
     ll = LayerList(out, "td/data/message")
-    ll.add("panel", D.panel(560, 460), 232, 150)
+    ll.add("panel", D.panel(620, 520), 202, 124)
     c = Canvas(180, 180)
     c.circle(90, 90, 86, fill=(255, 255, 255, 30), outline=D.GOLD, width=3)
-    ll.add("icon_ring", c.done(), 422, 236)
+    ll.add("icon_ring", c.done(), 422, 220)
     ids = [i for _, _, ids in C.UNLOCKS for i in ids] + C.HARDCORE_ITEMS
     for item in ids:
         icon = unlock_icon(item)
-        ll.add("icons/id%d" % item, icon, 512 - icon.width // 2, 326 - icon.height // 2)
-    ll.add("button/ok", D.button(200, 64, "", "green"), 412, 520)
-    ll.add_rect("text/caption", 252, 160, 520, 76)
-    ll.add_rect("text/message", 262, 420, 500, 96)
-    ll.add_rect("text/button", 412, 520, 200, 60)
+        ll.add("icons/id%d" % item, icon, 512 - icon.width // 2, 310 - icon.height // 2)
+    ll.add("button/ok", D.button(200, 64, "", "green"), 412, 552)
+    ll.add_rect("text/caption", 222, 130, 580, 92)
+    ll.add_rect("text/message", 226, 410, 572, 136)
+    ll.add_rect("text/button", 412, 552, 200, 60)
     ll.save()
 
 
@@ -447,13 +445,13 @@ def options(out):
     ll.add_rect("buttons/close/close_caption", 392, 560, 240, 88)
     ll.add("buttons/cheat/cheat_in", D.round_button(30, "grey", icon=small("gear", 16)), 222, 616)
     ll.add("buttons/cheat/cheat_ac", D.round_button(30, "grey", over=True, icon=small("gear", 16)), 222, 616)
-    for kind, x in (("window", 282), ("fullscreen", 542)):
+    for kind, x in (("window", 262), ("fullscreen", 522)):
         base = "main_options/%s/" % kind
         sel = "main_menu_in" if kind == "fullscreen" else "window_in"
         sh = "main_menu_sh" if kind == "fullscreen" else "window_sh"
-        ll.add(base + "%s_nonselected" % kind, D.button(200, 80, "", "grey"), x, 470)
-        ll.add(base + "%s_ac" % kind, D.button(200, 80, "", "blue", over=True), x, 470)
-        ll.add(base + sel, D.button(200, 80, "", "gold"), x, 470)
+        ll.add(base + "%s_nonselected" % kind, D.button(240, 80, "", "grey"), x, 470)
+        ll.add(base + "%s_ac" % kind, D.button(240, 80, "", "blue", over=True), x, 470)
+        ll.add(base + sel, D.button(240, 80, "", "gold"), x, 470)
         ll.add_rect(base + sh, x, 470, 1, 1)
     ll.save()
 

@@ -8,23 +8,23 @@ from .layers import LayerList
 # (id, activate, complete, is_message, is_action, episode, level, text, onActivate, onComplete)
 STEPS = [
     (101, "unlock_window_close", "SKIP", 1, 0, 0, 0,
-     "Enemies walk along the road to your castle. Stop them before they get there! (click to go on)",
+     "Enemies walk the road to your castle: stop them! (click to go on)",
      [("pause", "1")], [("pause", "0"), ("activateStep", "tut_build")]),
     (102, "tut_build", "tower_built", 0, 0, 0, 0,
-     "Click a stone spot beside the road, then pick a tower from the ring around it.", [], []),
+     "Click a stone spot by the road, then pick a tower from the ring.", [], []),
     (103, "tower_built", "SKIP", 1, 0, 0, 0,
-     "Well done! Towers shoot every enemy in range. Defeated enemies pay gold: build more towers.", [], []),
+     "Well done! Towers shoot enemies in range. Kills pay gold for more towers.", [], []),
     (104, "wave_0_end", "SKIP", 1, 0, 0, 0,
-     "Click a tower to upgrade or sell it. Stars show how far it is upgraded.", [], []),
+     "Click a tower to upgrade or sell it. Stars show its upgrades.", [], []),
     (105, "wave_1_end", "SKIP", 1, 0, 0, 0,
-     "Enemies sometimes drop gems: click them. Spend gems in the Upgrades shop between levels.", [], []),
+     "Click the gems enemies drop. Spend them in the Armory between levels.", [], []),
     (201, "unlock_window_close", "SKIP", 1, 0, 0, 1,
-     "New: spells! Click a spell button at the bottom, then a place on the road.", [], []),
+     "New: spells! Click a spell button below, then a place on the road.", [], []),
     (202, "wave_0_end", "SKIP", 1, 0, 0, 1,
-     "Enemies come from two sides here. Click a red sign at the edge to call the next wave early for gold.",
+     "Enemies come from two sides. Click a red sign to call a wave early for gold.",
      [], []),
     (203, "spell_casted", "SKIP", 1, 0, 0, 1,
-     "Spells recharge by themselves. A few gems buy an instant recharge.", [], []),
+     "Spells recharge by themselves, or at once for a few gems.", [], []),
 ]
 
 
@@ -32,15 +32,15 @@ def write(out):
     ll = LayerList(out, "td/data/tutorial")
     for sid, act, comp, msg, action, ep, lvl, text, on_a, on_c in STEPS:
         folder = "s%d" % sid
-        ll.add(folder + "/panel", D.panel(560, 118, alpha=235), 232, 86)
+        ll.add(folder + "/panel", D.panel(640, 150, alpha=235), 192, 80)
         # A text place has no picture: the tutorial writes the step's text there.
-        ll.layers.append((folder + "/text", 252, 96, 520, 98, ll._ind(None), None))
+        ll.layers.append((folder + "/text", 208, 88, 608, 132, ll._ind(None), None))
         ll.names.add(folder + "/text")
         texts.put("tutorial_%d" % sid, text)
     ll.save()
     skip = LayerList(out, "td/data/tutorial/skip")
-    skip.add("button/b4_normal", D.button(150, 54, "", "red"), 632, 212)
-    skip.add("button/b4_over", D.button(150, 54, "", "red", over=True), 632, 212)
+    skip.add("button/b4_normal", D.button(150, 54, "", "red"), 672, 238)
+    skip.add("button/b4_over", D.button(150, 54, "", "red", over=True), 672, 238)
     skip.save()
     L = ['<?xml version="1.0" encoding="utf-8"?>', "<tutorial>"]
     for sid, act, comp, msg, action, ep, lvl, text, on_a, on_c in STEPS:
