@@ -20,6 +20,7 @@ using CHAR = char;
 using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using UINT_PTR = std::uintptr_t;
+using INT_PTR = std::intptr_t;
 using LONG_PTR = std::intptr_t;
 using DWORD_PTR = std::uintptr_t;
 using WPARAM = UINT_PTR;

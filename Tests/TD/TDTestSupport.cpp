@@ -3,19 +3,30 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "Core/Input/Win32/InputWin32.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/SVertex2D.h"
 #include "Core/Render/SVertexGeom.h"
+#include "Core/Render/ShaderScalarVariableImpl.h"
+#include "Core/Render/ShaderTextureVariableImpl.h"
 #include "Core/Render/VertexBuffer.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Resource/ResourceTexture.h"
+#include "Core/Widget/FrameManager.h"
+#include "Source/TD/GameWindow.h"
 #include "Source/TD/HUDServices.h"
 #include "Source/TD/LocalStrings.h"
+#include "Source/TD/Profiles.h"
+#include "Source/TD/SoundSystem.h"
+#include "Source/TD/SoundTags.h"
 #include "Source/TD/TDButtonFrame.h"
+#include "Source/TD/TDFeatureFlags.h"
 #include "Source/TD/TDResources.h"
 #include "Tests/Core/Render/ImageFixtures.h"
+#include "Tests/TD/ProfileTestSupport.h"
 
 namespace tdtest {
 
@@ -215,6 +226,306 @@ void ScreenTest::setGameArea(float x, float y, float width, float height) {
     gameArea = math::Rect(x, y, width, height);
     hudServices().gameArea = &gameArea;
     TDButtonFrame::setGameArea(&gameArea);
+}
+
+namespace {
+
+std::string Number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string SyncName(std::uint32_t type) {
+    return (type & ~AudioLayer::kSyncMixTime) == AudioLayer::kSyncEnd ? "end" : "slide";
+}
+
+}  // namespace
+
+bool RecordingAudioLayer::Init(int device, std::uint32_t frequency) {
+    log("init " + std::to_string(device) + " " + std::to_string(frequency));
+    return !failInit;
+}
+
+bool RecordingAudioLayer::SetConfig(std::uint32_t option, std::uint32_t value) {
+    log("config " + std::to_string(option) + " " + std::to_string(value));
+    return true;
+}
+
+bool RecordingAudioLayer::Pause() {
+    log("pause");
+    return true;
+}
+
+bool RecordingAudioLayer::Start() {
+    log("start");
+    return true;
+}
+
+std::uint32_t RecordingAudioLayer::SampleGetChannel(std::uint32_t sample, bool) {
+    if (sample == 0) return 0;
+    const std::uint32_t handle = mNextHandle++;
+    mChannels[handle].name = "ch" + std::to_string(handle);
+    log("channel " + mChannels[handle].name);
+    return handle;
+}
+
+std::uint32_t RecordingAudioLayer::StreamCreateFileUser(std::uint32_t, std::uint32_t, const FileProcs& procs,
+                                                        void* user) {
+    // Read the whole file through the callbacks, as the library does before it returns.
+    std::string bytes;
+    if (procs.seek(0, user) != 0) {
+        bytes.resize(static_cast<std::size_t>(procs.length(user)));
+        bytes.resize(procs.read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), user));
+    }
+    if (failCreate) {
+        procs.close(user);
+        log("open " + bytes + " refused");
+        return 0;
+    }
+    const std::uint32_t handle = mNextHandle++;
+    Channel& channel = mChannels[handle];
+    channel.name = bytes;
+    channel.stream = true;
+    channel.procs = procs;
+    channel.user = user;
+    log("open " + bytes);
+    return handle;
+}
+
+bool RecordingAudioLayer::StreamFree(std::uint32_t stream) {
+    auto it = mChannels.find(stream);
+    if (it == mChannels.end() || !it->second.stream) return false;
+    log("free " + it->second.name);
+    const Channel channel = it->second;
+    mChannels.erase(it);
+    channel.procs.close(channel.user);
+    return true;
+}
+
+bool RecordingAudioLayer::ChannelPlay(std::uint32_t handle, bool restart) {
+    auto it = mChannels.find(handle);
+    if (it == mChannels.end()) return false;
+    it->second.active = true;
+    log("play " + it->second.name + (restart ? "" : " resume"));
+    return true;
+}
+
+bool RecordingAudioLayer::ChannelStop(std::uint32_t handle) {
+    auto it = mChannels.find(handle);
+    if (it == mChannels.end()) return false;
+    it->second.active = false;
+    log("stop " + it->second.name);
+    return true;
+}
+
+std::uint32_t RecordingAudioLayer::ChannelIsActive(std::uint32_t handle) {
+    auto it = mChannels.find(handle);
+    return it != mChannels.end() && it->second.active ? 1u : AudioLayer::kActiveStopped;
+}
+
+bool RecordingAudioLayer::ChannelSetAttribute(std::uint32_t handle, std::uint32_t attribute, float value) {
+    auto it = mChannels.find(handle);
+    if (it == mChannels.end() || attribute != AudioLayer::kAttribVolume) return false;
+    log("volume " + it->second.name + " " + Number(value));
+    it->second.volume = value;
+    // As the library: setting the volume ends its slide, whose syncs fire.
+    if (it->second.sliding) {
+        it->second.sliding = false;
+        fire(handle, AudioLayer::kSyncSlide);
+    }
+    return true;
+}
+
+bool RecordingAudioLayer::ChannelSlideAttribute(std::uint32_t handle, std::uint32_t attribute, float value,
+                                                std::uint32_t milliseconds) {
+    auto it = mChannels.find(handle);
+    if (it == mChannels.end() || attribute != AudioLayer::kAttribVolume) return false;
+    log("slide " + it->second.name + " " + Number(value) + " " + std::to_string(milliseconds) +
+        (failSlide ? " refused" : ""));
+    if (failSlide) return false;
+    it->second.sliding = true;
+    it->second.slideTarget = value;
+    return true;
+}
+
+std::uint32_t RecordingAudioLayer::ChannelSetSync(std::uint32_t handle, std::uint32_t type, std::uint64_t,
+                                                  SyncProc* proc, void* user) {
+    auto it = mChannels.find(handle);
+    if (it == mChannels.end()) return 0;
+    log("sync " + it->second.name + " " + SyncName(type) + (failSetSync ? " refused" : ""));
+    if (failSetSync) return 0;
+    const std::uint32_t sync = mNextHandle++;
+    it->second.syncs.push_back({sync, type & ~AudioLayer::kSyncMixTime, proc, user});
+    return sync;
+}
+
+void RecordingAudioLayer::fire(std::uint32_t handle, std::uint32_t type) {
+    for (const Sync& sync : mChannels.at(handle).syncs)
+        if (sync.type == type) mPending.push_back({handle, sync});
+}
+
+std::uint32_t RecordingAudioLayer::DeliverSyncs() {
+    std::vector<Pending> due;
+    due.swap(mPending);
+    std::uint32_t count = 0;
+    for (const Pending& p : due) {
+        // A sync whose channel was freed before its turn is dropped.
+        auto it = mChannels.find(p.channel);
+        if (it == mChannels.end()) continue;
+        log("deliver " + it->second.name + " " + SyncName(p.sync.type));
+        p.sync.proc(p.sync.handle, p.channel, p.sync.type == AudioLayer::kSyncSlide ? 2u : 0u, p.sync.user);
+        ++count;
+    }
+    return count;
+}
+
+void RecordingAudioLayer::endTrack(const std::string& name) {
+    const std::uint32_t handle = streamNamed(name);
+    ASSERT_NE(handle, 0u) << "no stream " << name;
+    mChannels[handle].active = false;
+    fire(handle, AudioLayer::kSyncEnd);
+}
+
+void RecordingAudioLayer::endSlide(const std::string& name) {
+    const std::uint32_t handle = streamNamed(name);
+    ASSERT_NE(handle, 0u) << "no stream " << name;
+    Channel& channel = mChannels[handle];
+    ASSERT_TRUE(channel.sliding) << name << " is not sliding";
+    channel.sliding = false;
+    channel.volume = channel.slideTarget;
+    fire(handle, AudioLayer::kSyncSlide);
+}
+
+std::vector<std::string> RecordingAudioLayer::take() {
+    std::vector<std::string> out;
+    out.swap(calls);
+    return out;
+}
+
+std::string RecordingAudioLayer::nameOf(std::uint32_t handle) const {
+    auto it = mChannels.find(handle);
+    return it == mChannels.end() ? std::string() : it->second.name;
+}
+
+std::uint32_t RecordingAudioLayer::streamNamed(const std::string& name) const {
+    for (const auto& [handle, channel] : mChannels)
+        if (channel.stream && channel.name == name) return handle;
+    return 0;
+}
+
+float RecordingAudioLayer::volumeOf(std::uint32_t handle) const {
+    auto it = mChannels.find(handle);
+    return it == mChannels.end() ? -1.0f : it->second.volume;
+}
+
+namespace {
+
+class NullScalar : public render::ShaderScalarVariableImpl {
+public:
+    ZMResultEnum SetMatrix(const math::Matrix4*) override { return RESULT_OK; }
+    ZMResultEnum SetVector4(const math::Point4&) override { return RESULT_OK; }
+    ZMResultEnum SetVector3(const math::Point3&) override { return RESULT_OK; }
+    ZMResultEnum SetVector2(const math::Point2&) override { return RESULT_OK; }
+    ZMResultEnum SetFloat(float) override { return RESULT_OK; }
+};
+
+class NullSampler : public render::ShaderTextureVariableImpl {
+public:
+    ZMResultEnum SetTexture(render::Texture*) override { return RESULT_OK; }
+};
+
+class TextShaderImpl : public rendertest::FakeShaderImpl {
+public:
+    TextShaderImpl(render::Render* render, std::string text, std::vector<std::string>* bound)
+        : FakeShaderImpl(render), mText(std::move(text)), mBound(bound) {}
+    render::ShaderScalarVariableImpl* GetScalarVariable(const std::string& name, std::int32_t) override {
+        if (mText.find(name) == std::string::npos) return nullptr;
+        mBound->push_back(name);
+        return new NullScalar;
+    }
+    render::ShaderTextureVariableImpl* GetTextureVariable(const std::string& name) override {
+        if (mText.find(name) == std::string::npos) return nullptr;
+        mBound->push_back(name);
+        return new NullSampler;
+    }
+
+private:
+    std::string mText;
+    std::vector<std::string>* mBound;
+};
+
+}  // namespace
+
+ZMResultEnum NamedVariablesRender::CreateShader(const std::string& vertexText, const std::string& pixelText,
+                                                render::ShaderImpl** out) {
+    bound.clear();
+    *out = new TextShaderImpl(this, vertexText + "\n" + pixelText, &bound);
+    return RESULT_OK;
+}
+
+TestGame::TestGame(render::Render* render) {
+    mRender = render;
+    mFrameManager = new widget::FrameManager();
+    mInput = new input::InputWin32(this, this);
+}
+
+TestGame::~TestGame() {
+    DeleteDeferred();
+    ReleaseRenderTarget();
+    if (mFrameManager != nullptr) {
+        mFrameManager->DestroyAllFrames();
+        delete mFrameManager;
+        mFrameManager = nullptr;
+    }
+    mBoard = nullptr;
+    releasePictures();
+    mRender = nullptr;  // the test's
+}
+
+ZMResultEnum TestGame::fitTo(int width, int height, bool windowed) {
+    app::MonitorInfo monitor;
+    monitor.width = monitor.workWidth = width;
+    monitor.height = monitor.workHeight = height;
+    monitor.primary = true;
+    mMonitors = {monitor};
+    mGameArea = {static_cast<float>(mDesignWidth - mGameWidth) * 0.5f, 0.0f, static_cast<float>(mGameWidth),
+                 static_cast<float>(mDesignHeight)};
+    framework::ScreenModeParam p;
+    ZMResultEnum result = FitScreenMode(windowed, p);
+    if (result != RESULT_OK) return result;
+    mScreenMode = p;
+    return PrepareRenderTarget(p);
+}
+
+GameWindow* TestGame::showBoard() {
+    if (CreateFirstScreen() != RESULT_OK) return nullptr;
+    mFrameManager->Process(0.0f);
+    return mBoard;
+}
+
+void GameTest::SetUp() {
+    DrawTest::SetUp();
+    userFolder = UseFreshUserFolder("game");
+    gFeatureFlags = TDFeatureFlags();
+    delete LocalStrings::PeekInstance();
+    file::Profiles::GetInstance()->Load();
+    SoundSystem::useAudioLayer(&audio);
+}
+
+void GameTest::TearDown() {
+    mGame.reset();
+    delete tq::SoundTags::PeekInstance();
+    delete SoundSystem::PeekInstance();
+    SoundSystem::useAudioLayer(nullptr);
+    delete LocalStrings::PeekInstance();
+    gFeatureFlags = TDFeatureFlags();
+    DrawTest::TearDown();
+}
+
+TestGame& GameTest::game() {
+    if (mGame == nullptr) mGame = std::make_unique<TestGame>(&render);
+    return *mGame;
 }
 
 }  // namespace tdtest

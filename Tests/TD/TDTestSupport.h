@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ImageHandle.h"
+#include "Source/TD/AudioLayer.h"
+#include "Source/TD/Game.h"
 #include "Source/TD/TDFrameEntry.h"
 #include "Source/TD/TDGraphic.h"
 #include "Tests/Core/File/DataFolderFixture.h"
@@ -152,6 +155,128 @@ protected:
     std::vector<std::string> sounds;
     int sidePictures = 0;
     math::Rect gameArea;
+};
+
+// An audio layer that plays nothing and writes every call as one line. Music
+// streams are named after their file's bytes ("open menu", "volume menu 0.5",
+// "slide menu 0 1000", "sync menu slide", "play menu", "stop menu", "free
+// menu"), sample channels "ch<N>". The test ends tracks and slides itself;
+// their notifications wait for DeliverSyncs, as the library's do, and each
+// delivery is written ("deliver menu slide").
+//
+//   tdtest::RecordingAudioLayer audio;
+//   SoundSystem::useAudioLayer(&audio);
+//   ...; audio.endSlide("menu"); system.deliverSyncs();
+//   EXPECT_EQ(audio.take(), (Lines{"deliver menu slide", "stop menu", ...}));
+class RecordingAudioLayer : public AudioLayer {
+public:
+    bool Init(int device, std::uint32_t frequency) override;
+    bool SetConfig(std::uint32_t option, std::uint32_t value) override;
+    bool Pause() override;
+    bool Start() override;
+    std::uint32_t SampleGetChannel(std::uint32_t sample, bool onlyNew) override;
+    std::uint32_t StreamCreateFileUser(std::uint32_t system, std::uint32_t flags, const FileProcs& procs,
+                                       void* user) override;
+    bool StreamFree(std::uint32_t stream) override;
+    bool ChannelPlay(std::uint32_t channel, bool restart) override;
+    bool ChannelStop(std::uint32_t channel) override;
+    std::uint32_t ChannelIsActive(std::uint32_t channel) override;
+    bool ChannelSetAttribute(std::uint32_t channel, std::uint32_t attribute, float value) override;
+    bool ChannelSlideAttribute(std::uint32_t channel, std::uint32_t attribute, float value,
+                               std::uint32_t milliseconds) override;
+    std::uint32_t ChannelSetSync(std::uint32_t channel, std::uint32_t type, std::uint64_t param,
+                                 SyncProc* proc, void* user) override;
+    std::uint32_t DeliverSyncs() override;
+
+    // The live stream of that name plays to its end: it stops, its end syncs fire.
+    void endTrack(const std::string& name);
+    // The running slide of the live stream of that name ends.
+    void endSlide(const std::string& name);
+    // The calls so far, emptied.
+    std::vector<std::string> take();
+    std::string nameOf(std::uint32_t handle) const;
+    // The live stream of that name, 0 when none.
+    std::uint32_t streamNamed(const std::string& name) const;
+    float volumeOf(std::uint32_t handle) const;
+
+    std::vector<std::string> calls;
+    bool failInit = false;
+    bool failCreate = false;
+    bool failSlide = false;
+    bool failSetSync = false;
+
+private:
+    struct Sync {
+        std::uint32_t handle = 0;
+        std::uint32_t type = 0;
+        SyncProc* proc = nullptr;
+        void* user = nullptr;
+    };
+    struct Channel {
+        std::string name;
+        bool stream = false;
+        bool active = false;
+        bool sliding = false;
+        float volume = 1.0f;
+        float slideTarget = 0.0f;
+        std::vector<Sync> syncs;
+        FileProcs procs{};
+        void* user = nullptr;
+    };
+    struct Pending {
+        std::uint32_t channel = 0;
+        Sync sync;
+    };
+    void fire(std::uint32_t handle, std::uint32_t type);
+    void log(const std::string& line) { calls.push_back(line); }
+
+    std::map<std::uint32_t, Channel> mChannels;
+    std::vector<Pending> mPending;
+    std::uint32_t mNextHandle = 1;
+};
+
+// A recording renderer whose shaders have the variables their vertex and
+// pixel texts mention; `bound` lists the names in the order they were bound.
+class NamedVariablesRender : public rendertest::RecordingRender {
+public:
+    ZMResultEnum CreateShader(const std::string& vertexText, const std::string& pixelText,
+                              render::ShaderImpl** out) override;
+    std::vector<std::string> bound;
+};
+
+// The game over a test renderer, with the real frame manager and input and a
+// monitor of the test's size; nothing of the platform window unless a test
+// makes one.
+class TestGame : public Game {
+public:
+    explicit TestGame(render::Render* render);
+    ~TestGame() override;
+    using Game::finishStartup;
+    using Game::loadLoadingPicture;
+    using Game::loadSidePictures;
+
+    // Fits the screen of a monitor of this size, as start-up does (bars, target).
+    ZMResultEnum fitTo(int width, int height, bool windowed);
+    // The first screen made and joined to the frame manager.
+    GameWindow* showBoard();
+    void setWindow(framework::GameWindow* window) { mWindow = window; }
+    // No monitor: fitting, and so a screen-mode switch, fails.
+    void dropMonitors() { mMonitors.clear(); }
+};
+
+// A temporary data folder and per-user folder, the game over the drawing
+// tests' renderer, the recording audio layer and a fresh set of the game's
+// services.
+class GameTest : public DrawTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The game, made on first use.
+    TestGame& game();
+
+    std::filesystem::path userFolder;
+    RecordingAudioLayer audio;
+    std::unique_ptr<TestGame> mGame;
 };
 
 }  // namespace tdtest

@@ -8,6 +8,8 @@
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Process.h"
+#include "Platform/Win32/Shell.h"
+#include "Platform/Win32/Windows.h"
 
 namespace app {
 
@@ -34,6 +36,11 @@ ZMResultEnum GetModuleFolder(base::WString& folder) {
     if (GetLastError() != 0) return RESULT_FAIL;  // includes a path cut to fit
     folder = file::GetFolder(buffer);
     return RESULT_OK;
+}
+
+ZMResultEnum OpenWebLink(const base::String& url) {
+    const HINSTANCE answer = ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(answer) > 32 ? RESULT_OK : RESULT_FAIL;
 }
 
 ZMResultEnum ApplicationWin32::InitPlatform() {

@@ -61,4 +61,8 @@ int ProcessEntry(int argc, char** argv);
 // The executable's folder, up to and including its last separator.
 ZMResultEnum GetModuleFolder(base::WString& folder);
 
+// Opens an http or https link in the user's browser through the shell; 1 when
+// the shell refuses it or cannot start.
+ZMResultEnum OpenWebLink(const base::String& url);
+
 }  // namespace app

@@ -21,6 +21,13 @@ public:
         mask.Resize(mWidth * mHeight);
         return image->Decode(static_cast<std::int32_t>(mWidth * 4), pixels.data(), &mask);
     }
+    // A target holds no pixels here; it only has its size.
+    ZMResultEnum CreateRenderTarget(std::uint32_t width, std::uint32_t height) override {
+        if (mFail) return RESULT_FAIL;
+        mWidth = width;
+        mHeight = height;
+        return RESULT_OK;
+    }
     ZMResultEnum OnResetDevice() override { return RESULT_OK; }
     ZMResultEnum OnLostDevice() override { return RESULT_OK; }
 
