@@ -6,10 +6,13 @@
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/FrameManager.h"
+#include "Platform/Bass/Bass.h"
 #include "Source/TD/GameWindow.h"
+#include "Source/TD/HUDServices.h"
 #include "Source/TD/HUDWindow.h"
 #include "Source/TD/TDMap.h"
 #include "Tests/Core/Render/ImageFixtures.h"
+#include "Tests/Platform/Bass/BassFixtures.h"
 #include "Tests/TD/TDTestSupport.h"
 
 namespace {
@@ -124,6 +127,35 @@ TEST_F(GameWindowTest, InitCoversTheWorldLoadsTheSharedFontsAndMakesTheLevelCont
     EXPECT_NE(map->mProgress, nullptr);
     EXPECT_EQ(board->mModalDialog, nullptr);
     EXPECT_EQ(board->mLevelBanner, nullptr);
+
+    // The screens reach the board's fonts, the level's game area, the sound
+    // tags and the side pictures through their services, until the board goes.
+    const HUDServices& services = hudServices();
+    EXPECT_EQ(services.fontMain80.Get(), board->mFontMain80.Get());
+    EXPECT_EQ(services.fontMain32_1.Get(), board->mFontMain32_1.Get());
+    EXPECT_EQ(services.fontMain42_2.Get(), board->mFontMain42_2.Get());
+    EXPECT_EQ(services.fontMain42_3.Get(), board->mFontMain42_3.Get());
+    EXPECT_EQ(services.gameArea, &map->mGameArea);
+    ASSERT_TRUE(services.playSound);
+    ASSERT_TRUE(services.drawSidePictures);
+    game().GetFrameManager()->DestroyAllFrames();
+    game().mBoard = nullptr;
+    EXPECT_EQ(services.fontMain80.Get(), nullptr);
+    EXPECT_EQ(services.gameArea, nullptr);
+    EXPECT_FALSE(services.playSound);
+}
+
+TEST_F(GameWindowTest, TheScreensClickSoundIsTheSoundTag) {
+    Put("td/sounds_sheet.csv", "simple;click\n");
+    const std::vector<std::uint8_t> wav = basstest::LevelsWav({{20, 1000}});
+    Put("td/data/sound/click.wav", std::string(wav.begin(), wav.end()));
+    BASS_Init(-1, 44100, 0, nullptr, nullptr);
+    show();
+    audio.take();
+    hudServices().play(u"simple");
+    const Lines calls = audio.take();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].rfind("play ch", 0), 0u) << calls[1];
 }
 
 TEST_F(GameWindowTest, PointerEventsGoToTheDialogWhileOneIsOpen) {
