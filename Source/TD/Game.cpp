@@ -195,9 +195,12 @@ void Game::ReleaseScene() {
     mBoard = nullptr;  // deleted with the frames
 }
 
-ZMResultEnum Game::Update(float) {
+ZMResultEnum Game::Update(float) { return RESULT_OK; }
+
+ZMResultEnum Game::OnUpdate(float dt) {
+    const ZMResultEnum result = GameApplication::OnUpdate(dt);
     if (SoundSystem* sound = SoundSystem::PeekInstance()) sound->deliverSyncs();
-    return RESULT_OK;
+    return result;
 }
 
 TDMap* Game::getMap() const { return mBoard != nullptr ? mBoard->mMap.get() : nullptr; }

@@ -51,8 +51,12 @@ public:
     // PreInit with this configuration (read after the pack is mounted); null: the game's own.
     ZMResultEnum preInit(TDConfig* config);
     ZMResultEnum CreateFirstScreen() override;
-    // Delivers the audio library's notifications, so the music switches on this thread.
+    // Nothing: the game's frame runs in the root board.
     ZMResultEnum Update(float dt) override;
+    // Each pass of the main loop, frames drawn or not (a minimised window
+    // draws none): the audio library's notifications are delivered here, so
+    // the music switches on this thread and a playlist goes on meanwhile.
+    ZMResultEnum OnUpdate(float dt) override;
     ZMResultEnum DrawBorders(render::Graphics* graphics) override;
     void OnActivate() override;
     void OnDeactivate() override;

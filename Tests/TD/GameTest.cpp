@@ -388,7 +388,7 @@ TEST_F(GameActivationTest, FocusChangesBeforeTheLevelControllerExistsOnlyTouchTh
     EXPECT_EQ(audio.take(), (Lines{"init -1 44100", "config 34 4", "pause", "start"}));
 }
 
-TEST_F(GameActivationTest, EachFrameDeliversTheAudioNotificationsHere) {
+TEST_F(GameActivationTest, EachPassOfTheLoopDeliversTheAudioNotificationsHere) {
     Put("menu", "menu");
     SoundSystem* sound = SoundSystem::GetInstance();
     sound->setPlaylist({"menu"});
@@ -396,6 +396,8 @@ TEST_F(GameActivationTest, EachFrameDeliversTheAudioNotificationsHere) {
     audio.endTrack("menu");
     audio.take();
     EXPECT_EQ(game().Update(0.016f), RESULT_OK);
+    EXPECT_TRUE(audio.take().empty());
+    EXPECT_EQ(game().OnUpdate(0.016f), RESULT_OK);
     const Lines calls = audio.take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "deliver menu end");
