@@ -139,7 +139,7 @@ ZMResultEnum GameApplication::SetScreen(widget::BaseBoard* board) {
         delete board;
         return RESULT_FAIL;
     }
-    if (mCurrentBoard) mFrameManager->QueueRemoveFrame(mCurrentBoard, true);
+    if (mCurrentBoard) mFrameManager->QueueRemoveFrame(mCurrentBoard, /*destroy=*/true);
     mCurrentBoard = board;
     board->SetRect(mGameArea.x, mGameArea.y, mGameArea.width, mGameArea.height);
     ZMResultEnum result = board->Init();
@@ -151,7 +151,7 @@ ZMResultEnum GameApplication::SetScreen(widget::BaseBoard* board) {
         QueueDelete(board);
         return result;
     }
-    mFrameManager->QueueAddFrame(board, widget::FRAME_NORMAL, true);
+    mFrameManager->QueueAddFrame(board, widget::FRAME_NORMAL, /*activate=*/true);
     return RESULT_OK;
 }
 
@@ -163,7 +163,7 @@ ZMResultEnum GameApplication::CreateImageLayer(const base::WString& name, file::
     ZMResultEnum result = mRender->LoadImage(name, container, &image, &imageInfo);
     if (result != RESULT_OK) return result;
     auto* imageLayer = new layer::ImageLayer();
-    imageLayer->SetImage(image, true);
+    imageLayer->SetImage(image, /*owns=*/true);
     imageLayer->SetX(imageInfo.x);
     imageLayer->SetY(imageInfo.y);
     *out = imageLayer;

@@ -56,11 +56,11 @@ ZMResultEnum GameApplication::ComputeScreenMode(bool windowed, ScreenFit* fit) {
     math::Matrix4 ortho;
     if (!p.useRenderTarget) {
         result = mRender->MakeOrtho(static_cast<float>(p.render.width), static_cast<float>(p.render.height),
-                                    false, &ortho);
+                                    /*unused=*/false, &ortho);
         if (result != RESULT_OK) return result;
         p.render.projection = Times(fit->viewMatrix, ortho);
     } else {
-        result = mRender->MakeOrtho(fit->view.width, fit->view.height, false, &ortho);
+        result = mRender->MakeOrtho(fit->view.width, fit->view.height, /*unused=*/false, &ortho);
         if (result != RESULT_OK) return result;
         p.targetProjection = Times(fit->targetViewMatrix, ortho);
     }
@@ -78,7 +78,7 @@ ZMResultEnum GameApplication::FitScreenMode(bool windowed, ScreenModeParam& p) {
 
 bool GameApplication::IsWindowTooLarge() {
     ScreenFit fit;
-    return ComputeScreenMode(true, &fit) == RESULT_OK && fit.param.tooLarge;
+    return ComputeScreenMode(/*windowed=*/true, &fit) == RESULT_OK && fit.param.tooLarge;
 }
 
 void GameApplication::ReleaseRenderTarget() {
@@ -91,7 +91,8 @@ ZMResultEnum GameApplication::PrepareRenderTarget(const ScreenModeParam& p) {
     if (mRender == nullptr) return RESULT_FAIL;
     ReleaseRenderTarget();
     render::RenderTarget* target = nullptr;
-    ZMResultEnum result = mRender->CreateRenderTarget(p.targetWidth, p.targetHeight, &target, false);
+    ZMResultEnum result =
+        mRender->CreateRenderTarget(p.targetWidth, p.targetHeight, &target, /*ortho=*/false);
     if (result != RESULT_OK) return result;
     target->mProjection = p.targetProjection;
     target->mViewportScaleX = p.targetViewportScaleX;
@@ -132,7 +133,7 @@ ZMResultEnum GameApplication::SwitchScreenMode() {
     const app::IntPair size{p.windowWidth, p.windowHeight};
     if (wasWindowed) {
         ZM_LOG(u"SwitchWindowMode(false)\n");
-        keep(mWindow->SwitchWindowMode(size, false));
+        keep(mWindow->SwitchWindowMode(size, /*windowed=*/false));
         ZM_LOG(u"mRender->SwitchScreenMode()\n");
         keep(mRender->SwitchScreenMode(p.render));
     } else {
@@ -141,7 +142,7 @@ ZMResultEnum GameApplication::SwitchScreenMode() {
         ZM_LOG(u"mRender->SwitchScreenMode()\n");
         keep(mRender->SwitchScreenMode(p.render));
         ZM_LOG(u"SwitchWindowMode(true)\n");
-        keep(mWindow->SwitchWindowMode(size, true));
+        keep(mWindow->SwitchWindowMode(size, /*windowed=*/true));
     }
     keep(PrepareRenderTarget(p));
     if (mWindow->IsWindowed() != wasWindowed) NotifyScreenModeChanged(mWindow->IsWindowed());

@@ -132,17 +132,17 @@ void FormatSpec<Char>::WriteText(const Char* chars, std::size_t count) {
 template <typename Char>
 void FormatSpec<Char>::WriteInt(const std::int32_t& value) {
     if (radix == RADIX_HEX || radix == RADIX_OCTAL || radix == RADIX_BINARY) {
-        WriteNumber(static_cast<std::uint32_t>(value), false, false);
+        WriteNumber(static_cast<std::uint32_t>(value), /*isSigned=*/false, /*negative=*/false);
         return;
     }
     // Unsigned negation also covers the most negative value.
     const std::uint32_t bits = static_cast<std::uint32_t>(value);
-    WriteNumber(value < 0 ? 0u - bits : bits, true, value < 0);
+    WriteNumber(value < 0 ? 0u - bits : bits, /*isSigned=*/true, value < 0);
 }
 
 template <typename Char>
 void FormatSpec<Char>::WriteUnsigned(const std::uint32_t& value) {
-    WriteNumber(value, false, false);
+    WriteNumber(value, /*isSigned=*/false, /*negative=*/false);
 }
 
 template <typename Char>

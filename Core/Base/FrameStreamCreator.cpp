@@ -13,7 +13,7 @@ ZMResultEnum FrameStreamCreator::CreateStream(Stream** out) {
     Stream* inner = nullptr;
     const ZMResultEnum result = mInner->CreateStream(&inner);
     if (result != RESULT_OK) return result;
-    *out = new FrameStream(inner, true, mBase, mLength);
+    *out = new FrameStream(inner, /*ownsInner=*/true, mBase, mLength);
     return RESULT_OK;
 }
 

@@ -13,19 +13,18 @@ public:
     ImageInfo() = default;
     // The rectangle is stored as the integers times scale; the atlas fields keep
     // their defaults.
-    ImageInfo(const WString& name_, std::int32_t x_, std::int32_t y_, std::int32_t width_,
-              std::int32_t height_, std::int32_t opacity_, std::int32_t index_, bool hasImage_, bool raw_,
-              float scale_)
-        : name(name_),
-          opacity(opacity_),
-          index(index_),
-          hasImage(hasImage_),
-          raw(raw_),
-          scale(scale_),
-          x(static_cast<float>(x_) * scale_),
-          y(static_cast<float>(y_) * scale_),
-          width(static_cast<float>(width_) * scale_),
-          height(static_cast<float>(height_) * scale_) {}
+    ImageInfo(const WString& name, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+              std::int32_t opacity, std::int32_t index, bool hasImage, bool raw, float scale)
+        : name(name),
+          opacity(opacity),
+          index(index),
+          hasImage(hasImage),
+          raw(raw),
+          scale(scale),
+          x(static_cast<float>(x) * scale),
+          y(static_cast<float>(y) * scale),
+          width(static_cast<float>(width) * scale),
+          height(static_cast<float>(height) * scale) {}
     ImageInfo(const ImageInfo&) = default;
     ImageInfo& operator=(const ImageInfo&) = default;
     virtual ~ImageInfo() = default;

@@ -18,10 +18,12 @@ void LogBlock::Init(MainLog* log, const WString& pattern, const char* file, cons
                     const char* function, std::int32_t line) {
     if (log == nullptr) return;
     for (LogHtmlWriter* writer : log->GetHtmlWriters()) {
-        mHtmlEntries.emplace_back(pattern, writer->GetOutput(), true, file, timestamp, function, line);
+        mHtmlEntries.emplace_back(pattern, writer->GetOutput(), /*html=*/true, file, timestamp, function,
+                                  line);
     }
     for (LogTextWriter* writer : log->GetTextWriters()) {
-        mTextEntries.emplace_back(pattern, writer->GetOutput(), false, file, timestamp, function, line);
+        mTextEntries.emplace_back(pattern, writer->GetOutput(), /*html=*/false, file, timestamp, function,
+                                  line);
     }
 }
 

@@ -19,15 +19,15 @@ class MemberDelegate0 : public Delegate0<R> {
 public:
     using Method = R (T::*)();
 
-    MemberDelegate0(T* object, Method method) : method_(method), object_(object) {}
+    MemberDelegate0(T* object, Method method) : mMethod(method), mObject(object) {}
 
-    void* GetTarget() const override { return object_; }
-    const void* GetMethod() const override { return &method_; }
-    ZM_MEMBER_CALL R Invoke() override { return (object_->*method_)(); }
+    void* GetTarget() const override { return mObject; }
+    const void* GetMethod() const override { return &mMethod; }
+    ZM_MEMBER_CALL R Invoke() override { return (mObject->*mMethod)(); }
 
 private:
-    Method method_;
-    T* object_;
+    Method mMethod;
+    T* mObject;
 };
 
 template <typename T, typename A1, typename R>
@@ -35,15 +35,15 @@ class MemberDelegate1 : public Delegate1<A1, R> {
 public:
     using Method = R (T::*)(A1);
 
-    MemberDelegate1(T* object, Method method) : method_(method), object_(object) {}
+    MemberDelegate1(T* object, Method method) : mMethod(method), mObject(object) {}
 
-    void* GetTarget() const override { return object_; }
-    const void* GetMethod() const override { return &method_; }
-    ZM_MEMBER_CALL R Invoke(A1 a1) override { return (object_->*method_)(a1); }
+    void* GetTarget() const override { return mObject; }
+    const void* GetMethod() const override { return &mMethod; }
+    ZM_MEMBER_CALL R Invoke(A1 a1) override { return (mObject->*mMethod)(a1); }
 
 private:
-    Method method_;
-    T* object_;
+    Method mMethod;
+    T* mObject;
 };
 
 template <typename T, typename A1, typename A2, typename R>
@@ -51,15 +51,15 @@ class MemberDelegate2 : public Delegate2<A1, A2, R> {
 public:
     using Method = R (T::*)(A1, A2);
 
-    MemberDelegate2(T* object, Method method) : object_(object), method_(method) {}
+    MemberDelegate2(T* object, Method method) : mObject(object), mMethod(method) {}
 
-    void* GetTarget() const override { return object_; }
-    const void* GetMethod() const override { return &method_; }
-    ZM_MEMBER_CALL R Invoke(A1 a1, A2 a2) override { return (object_->*method_)(a1, a2); }
+    void* GetTarget() const override { return mObject; }
+    const void* GetMethod() const override { return &mMethod; }
+    ZM_MEMBER_CALL R Invoke(A1 a1, A2 a2) override { return (mObject->*mMethod)(a1, a2); }
 
 private:
-    T* object_;
-    Method method_;
+    T* mObject;
+    Method mMethod;
 };
 
 }  // namespace base

@@ -32,7 +32,7 @@ std::uint32_t MemoryStream::Write(const void* buffer, std::uint32_t count) {
     if (count == 0) return 0;
     if (count > 0xFFFFFFFFu - mPosition) return 0;
     if (count > mSize - std::min(mPosition, mSize)) {
-        Resize(mPosition + count, true);
+        Resize(mPosition + count, /*keep=*/true);
         // A derived Resize may grow further; one that could not grow at all
         // leaves too little room, and the write is refused whole.
         if (mSize < mPosition || count > mSize - mPosition) return 0;

@@ -10,50 +10,50 @@ class SharedOwner {
 public:
     SharedOwner() = default;
     explicit SharedOwner(T* object) { Reset(object); }
-    SharedOwner(const SharedOwner& other) : object_(other.object_), count_(other.count_) {
-        if (count_ != nullptr) ++*count_;
+    SharedOwner(const SharedOwner& other) : mObject(other.mObject), mCount(other.mCount) {
+        if (mCount != nullptr) ++*mCount;
     }
     ~SharedOwner() { Reset(); }
 
     SharedOwner& operator=(const SharedOwner& other) {
-        T* object = other.object_;
-        std::int32_t* count = other.count_;
+        T* object = other.mObject;
+        std::int32_t* count = other.mCount;
         if (count != nullptr) ++*count;  // first, so that self-assignment keeps the object
         Reset();
-        object_ = object;
-        count_ = count;
+        mObject = object;
+        mCount = count;
         return *this;
     }
 
     // Lets go of the current object, then owns the new one with a count of 1;
     // null leaves the handle empty. Passing the object already held keeps it.
     void Reset(T* object) {
-        if (object != nullptr && object == object_) return;
+        if (object != nullptr && object == mObject) return;
         Reset();
         if (object != nullptr) {
-            object_ = object;
-            count_ = new std::int32_t(1);
+            mObject = object;
+            mCount = new std::int32_t(1);
         }
     }
 
     void Reset() {
-        T* object = object_;
-        std::int32_t* count = count_;
-        object_ = nullptr;
-        count_ = nullptr;
+        T* object = mObject;
+        std::int32_t* count = mCount;
+        mObject = nullptr;
+        mCount = nullptr;
         if (count != nullptr && --*count <= 0) {
             delete object;
             delete count;
         }
     }
 
-    T* Get() const { return object_; }
-    T* operator->() const { return object_; }
-    T& operator*() const { return *object_; }
+    T* Get() const { return mObject; }
+    T* operator->() const { return mObject; }
+    T& operator*() const { return *mObject; }
 
 private:
-    T* object_ = nullptr;
-    std::int32_t* count_ = nullptr;
+    T* mObject = nullptr;
+    std::int32_t* mCount = nullptr;
 };
 
 }  // namespace base

@@ -18,47 +18,47 @@ class SharedRef {
 public:
     SharedRef() = default;
     // An uncounted handle.
-    explicit SharedRef(T* object) : object_(object) {}
+    explicit SharedRef(T* object) : mObject(object) {}
     // Joins an existing count, adding one reference. The owner of the objects
     // makes the first handle of a new object with a fresh count of 0 this way.
     // A null object gives an empty handle; a null count an uncounted one.
-    SharedRef(T* object, std::int32_t* count) : object_(object), count_(object != nullptr ? count : nullptr) {
-        if (count_ != nullptr) ++*count_;
+    SharedRef(T* object, std::int32_t* count) : mObject(object), mCount(object != nullptr ? count : nullptr) {
+        if (mCount != nullptr) ++*mCount;
     }
-    SharedRef(const SharedRef& other) : SharedRef(other.object_, other.count_) {}
+    SharedRef(const SharedRef& other) : SharedRef(other.mObject, other.mCount) {}
     ~SharedRef() { Reset(); }
 
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<T*, U*>>>
     operator SharedRef<U>() const {
-        return SharedRef<U>(object_, count_);
+        return SharedRef<U>(mObject, mCount);
     }
 
     SharedRef& operator=(const SharedRef& other) {
-        T* object = other.object_;
-        std::int32_t* count = other.count_;
+        T* object = other.mObject;
+        std::int32_t* count = other.mCount;
         if (count != nullptr) ++*count;  // first, so that self-assignment keeps the object
         Reset();
-        object_ = object;
-        count_ = count;
+        mObject = object;
+        mCount = count;
         return *this;
     }
 
     void Reset() {
-        T* object = object_;
-        std::int32_t* count = count_;
-        object_ = nullptr;
-        count_ = nullptr;
+        T* object = mObject;
+        std::int32_t* count = mCount;
+        mObject = nullptr;
+        mCount = nullptr;
         if (count != nullptr && --*count <= 0) object->Release();
     }
 
-    T* Get() const { return object_; }
-    T* operator->() const { return object_; }
-    T& operator*() const { return *object_; }
-    std::int32_t* GetCount() const { return count_; }
+    T* Get() const { return mObject; }
+    T* operator->() const { return mObject; }
+    T& operator*() const { return *mObject; }
+    std::int32_t* GetCount() const { return mCount; }
 
 private:
-    T* object_ = nullptr;
-    std::int32_t* count_ = nullptr;
+    T* mObject = nullptr;
+    std::int32_t* mCount = nullptr;
 };
 
 }  // namespace base

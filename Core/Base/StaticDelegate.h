@@ -9,14 +9,14 @@ class StaticDelegate2 : public Delegate2<A1, A2, R> {
 public:
     using Function = R (*)(A1, A2);
 
-    explicit StaticDelegate2(Function function) : function_(function) {}
+    explicit StaticDelegate2(Function function) : mFunction(function) {}
 
-    void* GetTarget() const override { return reinterpret_cast<void*>(function_); }
+    void* GetTarget() const override { return reinterpret_cast<void*>(mFunction); }
     const void* GetMethod() const override { return nullptr; }
-    R Invoke(A1 a1, A2 a2) override { return function_(a1, a2); }
+    R Invoke(A1 a1, A2 a2) override { return mFunction(a1, a2); }
 
 private:
-    Function function_;
+    Function mFunction;
 };
 
 }  // namespace base

@@ -9,26 +9,26 @@ namespace base {
 
 template <typename Char>
 StringTokenizer<Char>::StringTokenizer(const StringType& text, Char delimiter, bool skipEmpty)
-    : text_(text), delimiter_(delimiter), skipEmpty_(skipEmpty) {
-    Trim(text_);
+    : mText(text), mDelimiter(delimiter), mSkipEmpty(skipEmpty) {
+    Trim(mText);
 }
 
 template <typename Char>
 bool StringTokenizer<Char>::GetNext(StringType* token) {
-    while (position_ >= 0) {
-        const std::size_t start = static_cast<std::size_t>(position_);
-        const std::size_t found = text_.find(delimiter_, start);
-        const std::size_t stop = found == StringType::npos ? text_.size() : found;
+    while (mPosition >= 0) {
+        const std::size_t start = static_cast<std::size_t>(mPosition);
+        const std::size_t found = mText.find(mDelimiter, start);
+        const std::size_t stop = found == StringType::npos ? mText.size() : found;
         bool skipped;
         if (token != nullptr) {
-            token->assign(text_, start, stop - start);
+            token->assign(mText, start, stop - start);
             Trim(*token);
-            skipped = skipEmpty_ && token->empty();
+            skipped = mSkipEmpty && token->empty();
         } else {
-            skipped = skipEmpty_ && std::all_of(text_.begin() + start, text_.begin() + stop,
+            skipped = mSkipEmpty && std::all_of(mText.begin() + start, mText.begin() + stop,
                                                 [](Char c) { return c == Char(' ') || c == Char('\t'); });
         }
-        position_ = found == StringType::npos ? -1 : static_cast<std::int64_t>(found) + 1;
+        mPosition = found == StringType::npos ? -1 : static_cast<std::int64_t>(found) + 1;
         if (!skipped) return true;
     }
     return false;
@@ -36,18 +36,18 @@ bool StringTokenizer<Char>::GetNext(StringType* token) {
 
 template <typename Char>
 std::int32_t StringTokenizer<Char>::GetCount() {
-    if (count_ >= 0) return count_;
+    if (mCount >= 0) return mCount;
     std::int64_t count = 0;
-    if (skipEmpty_) {
-        const std::int64_t saved = position_;
-        position_ = 0;
+    if (mSkipEmpty) {
+        const std::int64_t saved = mPosition;
+        mPosition = 0;
         while (GetNext(nullptr)) ++count;
-        position_ = saved;
+        mPosition = saved;
     } else {
-        count = std::count(text_.begin(), text_.end(), delimiter_) + 1;
+        count = std::count(mText.begin(), mText.end(), mDelimiter) + 1;
     }
-    count_ = static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX));
-    return count_;
+    mCount = static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX));
+    return mCount;
 }
 
 template <typename Char>

@@ -27,11 +27,11 @@ public:
     StringTokenizer& operator>>(float& value);
 
 private:
-    StringType text_;
-    Char delimiter_;
-    std::int64_t position_ = 0;  // -1 once every token has been read
-    bool skipEmpty_;
-    std::int32_t count_ = -1;
+    StringType mText;
+    Char mDelimiter;
+    std::int64_t mPosition = 0;  // -1 once every token has been read
+    bool mSkipEmpty;
+    std::int32_t mCount = -1;
 };
 
 extern template class StringTokenizer<char>;

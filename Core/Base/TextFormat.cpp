@@ -71,110 +71,110 @@ const Table& DirectiveTable() {
 }  // namespace
 
 template <typename Char>
-TextFormat<Char>::TextFormat(const Char* pattern) : pattern_(pattern) {
+TextFormat<Char>::TextFormat(const Char* pattern) : mPattern(pattern) {
     Start();
 }
 
 template <typename Char>
-TextFormat<Char>::TextFormat(const StringType& pattern) : pattern_(pattern) {
+TextFormat<Char>::TextFormat(const StringType& pattern) : mPattern(pattern) {
     Start();
 }
 
 template <typename Char>
 TextFormat<Char>::TextFormat(const TextFormat& other)
-    : spec_(other.spec_),
-      pattern_(other.pattern_),
-      position_(other.position_),
-      done_(other.done_),
-      output_(other.output_) {
-    spec_.output = &output_;
+    : mSpec(other.mSpec),
+      mPattern(other.mPattern),
+      mPosition(other.mPosition),
+      mDone(other.mDone),
+      mOutput(other.mOutput) {
+    mSpec.output = &mOutput;
 }
 
 template <typename Char>
 TextFormat<Char>& TextFormat<Char>::operator=(const TextFormat& other) {
-    spec_ = other.spec_;
-    pattern_ = other.pattern_;
-    position_ = other.position_;
-    done_ = other.done_;
-    output_ = other.output_;
-    spec_.output = &output_;
+    mSpec = other.mSpec;
+    mPattern = other.mPattern;
+    mPosition = other.mPosition;
+    mDone = other.mDone;
+    mOutput = other.mOutput;
+    mSpec.output = &mOutput;
     return *this;
 }
 
 template <typename Char>
 void TextFormat<Char>::Start() {
-    spec_.output = &output_;
-    position_ = 0;
-    done_ = ParseNext();
+    mSpec.output = &mOutput;
+    mPosition = 0;
+    mDone = ParseNext();
 }
 
 template <typename Char>
 TextFormat<Char>& TextFormat<Char>::operator%(std::int32_t value) {
-    if (!done_) {
-        spec_.WriteInt(value);
-        done_ = ParseNext();
+    if (!mDone) {
+        mSpec.WriteInt(value);
+        mDone = ParseNext();
     }
     return *this;
 }
 
 template <typename Char>
 TextFormat<Char>& TextFormat<Char>::operator%(std::uint32_t value) {
-    if (!done_) {
-        spec_.WriteUnsigned(value);
-        done_ = ParseNext();
+    if (!mDone) {
+        mSpec.WriteUnsigned(value);
+        mDone = ParseNext();
     }
     return *this;
 }
 
 template <typename Char>
 TextFormat<Char>& TextFormat<Char>::operator%(const Char* text) {
-    if (!done_) {
+    if (!mDone) {
         std::size_t length = 0;
         if (text != nullptr) {
             while (text[length] != Char(0)) ++length;
         }
-        spec_.WriteText(text, length);
-        done_ = ParseNext();
+        mSpec.WriteText(text, length);
+        mDone = ParseNext();
     }
     return *this;
 }
 
 template <typename Char>
 TextFormat<Char>& TextFormat<Char>::operator%(const StringType& text) {
-    if (!done_) {
-        spec_.WriteText(text.data(), text.size());
-        done_ = ParseNext();
+    if (!mDone) {
+        mSpec.WriteText(text.data(), text.size());
+        mDone = ParseNext();
     }
     return *this;
 }
 
 template <typename Char>
 void TextFormat<Char>::FlushTail() {
-    if (position_ < pattern_.size()) output_.append(pattern_, position_, StringType::npos);
-    position_ = static_cast<std::uint32_t>(pattern_.size());
+    if (mPosition < mPattern.size()) mOutput.append(mPattern, mPosition, StringType::npos);
+    mPosition = static_cast<std::uint32_t>(mPattern.size());
 }
 
 template <typename Char>
 const typename TextFormat<Char>::StringType& TextFormat<Char>::GetText() {
     FlushTail();
-    return output_;
+    return mOutput;
 }
 
 template <typename Char>
 bool TextFormat<Char>::ParseNext() {
     using Unit = std::make_unsigned_t<Char>;
     const Table& table = DirectiveTable();
-    const std::size_t size = pattern_.size();
-    spec_.Reset();
+    const std::size_t size = mPattern.size();
+    mSpec.Reset();
 
-    while (position_ < size) {
-        const Char c = pattern_[position_];
+    while (mPosition < size) {
+        const Char c = mPattern[mPosition];
         if (c != Char('%')) {
-            output_.push_back(c);
-            ++position_;
+            mOutput.push_back(c);
+            ++mPosition;
             continue;
         }
-        ++position_;
+        ++mPosition;
         std::uint8_t phase = 0;
         bool digitRead = false;
         bool dotRead = false;
@@ -184,8 +184,8 @@ bool TextFormat<Char>::ParseNext() {
         Char last = c;
         bool abandoned = false;
 
-        while (position_ < size) {
-            const Char d = pattern_[position_];
+        while (mPosition < size) {
+            const Char d = mPattern[mPosition];
             last = d;
             const Unit code = static_cast<Unit>(d);
             const Entry entry = (code == 0 || code > 127) ? Entry{} : table[code];
@@ -197,67 +197,67 @@ bool TextFormat<Char>::ParseNext() {
             }
             if (effect == EFFECT_DOT && dotRead) effect = EFFECT_ABANDON;
             if (effect == EFFECT_ABANDON || entryPhase < phase) {
-                output_.push_back(d);
-                ++position_;
+                mOutput.push_back(d);
+                ++mPosition;
                 abandoned = true;
                 break;
             }
             if (entryPhase == 5) {
-                spec_.width = width;
-                spec_.precision = precision;
-                spec_.alternate = alternate;
+                mSpec.width = width;
+                mSpec.precision = precision;
+                mSpec.alternate = alternate;
                 switch (effect) {
                     case EFFECT_END_SCIENTIFIC_UPPER:
-                        spec_.upper = true;
+                        mSpec.upper = true;
                         [[fallthrough]];
                     case EFFECT_END_SCIENTIFIC:
-                        spec_.floatStyle = FormatSpec<Char>::FLOAT_SCIENTIFIC;
+                        mSpec.floatStyle = FormatSpec<Char>::FLOAT_SCIENTIFIC;
                         break;
                     case EFFECT_END_FIXED:
-                        spec_.floatStyle = FormatSpec<Char>::FLOAT_FIXED;
+                        mSpec.floatStyle = FormatSpec<Char>::FLOAT_FIXED;
                         break;
                     case EFFECT_END_GENERAL_UPPER:
-                        spec_.upper = true;
+                        mSpec.upper = true;
                         [[fallthrough]];
                     case EFFECT_END_GENERAL:
-                        spec_.floatStyle = FormatSpec<Char>::FLOAT_GENERAL;
+                        mSpec.floatStyle = FormatSpec<Char>::FLOAT_GENERAL;
                         break;
                     case EFFECT_END_HEX_UPPER:
-                        spec_.upper = true;
+                        mSpec.upper = true;
                         [[fallthrough]];
                     case EFFECT_END_HEX:
-                        spec_.radix = FormatSpec<Char>::RADIX_HEX;
+                        mSpec.radix = FormatSpec<Char>::RADIX_HEX;
                         break;
                     case EFFECT_END_OCTAL:
-                        spec_.radix = FormatSpec<Char>::RADIX_OCTAL;
+                        mSpec.radix = FormatSpec<Char>::RADIX_OCTAL;
                         break;
                     case EFFECT_END_BINARY:
-                        spec_.radix = FormatSpec<Char>::RADIX_BINARY;
+                        mSpec.radix = FormatSpec<Char>::RADIX_BINARY;
                         break;
                     default:
                         break;
                 }
-                ++position_;
+                ++mPosition;
                 return false;
             }
             switch (effect) {
                 case EFFECT_LEFT:
-                    spec_.alignment = FormatSpec<Char>::ALIGN_LEFT;
+                    mSpec.alignment = FormatSpec<Char>::ALIGN_LEFT;
                     break;
                 case EFFECT_CENTER:
-                    spec_.alignment = FormatSpec<Char>::ALIGN_CENTER;
+                    mSpec.alignment = FormatSpec<Char>::ALIGN_CENTER;
                     break;
                 case EFFECT_PLUS:
-                    spec_.plus = true;
+                    mSpec.plus = true;
                     break;
                 case EFFECT_SPACE:
-                    spec_.space = true;
+                    mSpec.space = true;
                     break;
                 case EFFECT_ALTERNATE:
                     alternate = true;
                     break;
                 case EFFECT_ZERO:
-                    spec_.zeroPad = true;
+                    mSpec.zeroPad = true;
                     break;
                 case EFFECT_DIGIT: {
                     // Patterns come from data files: a huge width must not exhaust memory.
@@ -274,11 +274,11 @@ bool TextFormat<Char>::ParseNext() {
                     break;
             }
             phase = entryPhase;
-            ++position_;
+            ++mPosition;
         }
         if (!abandoned) {
             // The pattern ended inside the directive.
-            output_.push_back(last);
+            mOutput.push_back(last);
             return true;
         }
     }

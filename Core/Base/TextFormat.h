@@ -34,8 +34,8 @@ public:
     // FlushTail, then the finished text.
     const StringType& GetText();
     // The text built so far, without flushing.
-    const StringType& GetOutput() const { return output_; }
-    bool IsDone() const { return done_; }
+    const StringType& GetOutput() const { return mOutput; }
+    bool IsDone() const { return mDone; }
 
     // Reads literal text up to the next complete directive: true when the
     // pattern is used up with no directive waiting for an argument.
@@ -44,11 +44,11 @@ public:
 private:
     void Start();
 
-    FormatSpec<Char> spec_;
-    StringType pattern_;
-    std::uint32_t position_ = 0;
-    bool done_ = false;
-    StringType output_;
+    FormatSpec<Char> mSpec;
+    StringType mPattern;
+    std::uint32_t mPosition = 0;
+    bool mDone = false;
+    StringType mOutput;
 };
 
 extern template class TextFormat<char>;

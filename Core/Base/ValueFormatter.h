@@ -11,23 +11,23 @@ class ValueFormatter : public FormatSpec<Char> {
 public:
     using typename FormatSpec<Char>::StringType;
 
-    ValueFormatter() { this->output = &text_; }
+    ValueFormatter() { this->output = &mText; }
     // Copies keep writing to their own string.
-    ValueFormatter(const ValueFormatter& other) : FormatSpec<Char>(other), text_(other.text_) {
-        this->output = &text_;
+    ValueFormatter(const ValueFormatter& other) : FormatSpec<Char>(other), mText(other.mText) {
+        this->output = &mText;
     }
     ValueFormatter& operator=(const ValueFormatter& other) {
         FormatSpec<Char>::operator=(other);
-        text_ = other.text_;
-        this->output = &text_;
+        mText = other.mText;
+        this->output = &mText;
         return *this;
     }
 
-    const StringType& GetText() const { return text_; }
-    void Clear() { text_.clear(); }
+    const StringType& GetText() const { return mText; }
+    void Clear() { mText.clear(); }
 
 private:
-    StringType text_;
+    StringType mText;
 };
 
 }  // namespace base

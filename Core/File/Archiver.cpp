@@ -117,14 +117,14 @@ base::Stream* Archiver::OpenStream(const base::WString& name) {
     if (it == mDirectory.end()) return nullptr;
     auto* file = new base::FileStream;
     file->Open(mPackPath, 0, 2);  // a failed open reads 0 bytes; the caller's size check sees it
-    return new base::FrameStream(file, true, it->second.offset, it->second.size);
+    return new base::FrameStream(file, /*ownsInner=*/true, it->second.offset, it->second.size);
 }
 
 base::StreamCreator* Archiver::CreateStreamCreator(const base::WString& name) {
     const auto it = mDirectory.find(name);
     if (it == mDirectory.end()) return nullptr;
-    return new base::FrameStreamCreator(new base::FileStreamCreator(mPackPath), true, it->second.offset,
-                                        it->second.size);
+    return new base::FrameStreamCreator(new base::FileStreamCreator(mPackPath), /*ownsInner=*/true,
+                                        it->second.offset, it->second.size);
 }
 
 base::WString Archiver::GetRealPath() {

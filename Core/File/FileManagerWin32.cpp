@@ -51,7 +51,8 @@ ZMResultEnum FileManagerWin32::ListLevel(const base::WString& base, const base::
             if (isFolder) out->push_back(namesOnly ? subPath + name : base + subPath + name);
         } else if (isFolder) {
             if (recursive && depth < kMaxDepth) {
-                ListLevel(base, folder, subPath + name + u"/", true, false, out, namesOnly, depth + 1);
+                ListLevel(base, folder, subPath + name + u"/", /*recursive=*/true, /*folders=*/false, out,
+                          namesOnly, depth + 1);
             }
         } else {
             out->push_back(namesOnly ? subPath + name : base + subPath + name);
@@ -64,13 +65,13 @@ ZMResultEnum FileManagerWin32::ListLevel(const base::WString& base, const base::
 ZMResultEnum FileManagerWin32::DoListFiles(const base::WString& base, const base::WString& folder,
                                            const base::WString& subPath, bool recursive,
                                            std::vector<base::WString>* out, bool namesOnly) {
-    return ListLevel(base, folder, subPath, recursive, false, out, namesOnly, 0);
+    return ListLevel(base, folder, subPath, recursive, /*folders=*/false, out, namesOnly, 0);
 }
 
 ZMResultEnum FileManagerWin32::DoListFolders(const base::WString& base, const base::WString& folder,
                                              const base::WString& subPath, std::vector<base::WString>* out,
                                              bool namesOnly) {
-    return ListLevel(base, folder, subPath, false, true, out, namesOnly, 0);
+    return ListLevel(base, folder, subPath, /*recursive=*/false, /*folders=*/true, out, namesOnly, 0);
 }
 
 bool FileManagerWin32::DoExists(const base::WString& path, const char16_t* const* extensions,

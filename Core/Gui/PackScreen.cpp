@@ -90,7 +90,7 @@ ZMResultEnum PackScreen::BuildPack(const base::WString& prefix, const base::WStr
     }
     const base::WString tempPath = packPath + u".tmp";
     std::vector<base::WString> names;
-    files->DoListFiles(folder, folder, base::WString(), true, &names, true);
+    files->DoListFiles(folder, folder, base::WString(), /*recursive=*/true, &names, /*namesOnly=*/true);
 
     file::PackDirectory directory;
     std::uint64_t total = 0;

@@ -33,7 +33,7 @@ struct HitTestLink {
 
 template <class E>
 struct HitTestState {
-    explicit HitTestState(const E& event_) : event(event_), delegate(GetHitTestDelegate<E>()) {}
+    explicit HitTestState(const E& event) : event(event), delegate(GetHitTestDelegate<E>()) {}
 
     E event;
     HitTestDelegate<E>* delegate;

@@ -115,7 +115,7 @@ ZMResultEnum Layer::HitTestRecursive(const HitTestLink& parent, HitTestState<E>&
     state.hitLayer = this;
     state.stopLayer = nullptr;
     const HitTestLink& target = mListener ? link : *link.enclosing;
-    return target.layer->DispatchHitTest(target, false, false, state);
+    return target.layer->DispatchHitTest(target, /*bubbled=*/false, /*handledBefore=*/false, state);
 }
 
 template <class E>
@@ -146,7 +146,7 @@ ZMResultEnum Layer::DispatchHitTest(const HitTestLink& link, bool bubbled, bool 
     for (const HitTestLink* up = link.enclosing; up; up = up->enclosing) {
         if (up->listener && (up->listener->mBubbleMask & E::kBubbleBit)) {
             const bool handled = state.result == HitTestListener::RESULT_HANDLED || handledBefore;
-            (void)up->layer->DispatchHitTest(*up, true, handled, state);
+            (void)up->layer->DispatchHitTest(*up, /*bubbled=*/true, handled, state);
             break;
         }
     }

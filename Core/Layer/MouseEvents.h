@@ -11,7 +11,7 @@ namespace layer {
 
 struct OnMouseDown {
     static constexpr std::uint8_t kBubbleBit = 0x01;
-    explicit OnMouseDown(std::int32_t button_) : button(button_) {}
+    explicit OnMouseDown(std::int32_t button) : button(button) {}
     ZMResultEnum CallDirect(HitTestListener& l, math::Point3& p) const {
         return l.OnLayerMouseDown(p, button);
     }
@@ -23,7 +23,7 @@ struct OnMouseDown {
 
 struct OnMouseUp {
     static constexpr std::uint8_t kBubbleBit = 0x02;
-    explicit OnMouseUp(std::int32_t button_) : button(button_) {}
+    explicit OnMouseUp(std::int32_t button) : button(button) {}
     ZMResultEnum CallDirect(HitTestListener& l, math::Point3& p) const { return l.OnLayerMouseUp(p, button); }
     ZMResultEnum CallBubbled(HitTestListener& l, math::Point3& p) const {
         return l.OnBubbledMouseUp(p, button);
@@ -47,7 +47,7 @@ struct OnMouseWheel {
     static constexpr std::uint8_t kBubbleBit = 0x20;
     // The window packs the turn into 16 bits; it is sign-extended here so that
     // turns towards the user arrive negative (-120, not 65416).
-    explicit OnMouseWheel(std::int32_t wheel_) : wheel(static_cast<std::int16_t>(wheel_ & 0xFFFF)) {}
+    explicit OnMouseWheel(std::int32_t wheel) : wheel(static_cast<std::int16_t>(wheel & 0xFFFF)) {}
     ZMResultEnum CallDirect(HitTestListener& l, math::Point3& p) const {
         return l.OnLayerMouseWheel(p, wheel);
     }

@@ -59,12 +59,12 @@ ZMResultEnum ResourceTexture::DoLoad() {
             mContainer->GetImageFileInfo(mNameInContainer, file::kImageExtensions, 6, &index));
         if (layer != nullptr) {
             static_cast<base::ImageInfo&>(*this) = static_cast<const base::ImageInfo&>(*layer);
-            result = atlas ? LoadAtlasParent() : Decode(*layer, index, true);
+            result = atlas ? LoadAtlasParent() : Decode(*layer, index, /*layer=*/true);
         }
     } else if (file::FileManager* manager = file::FileManager::GetInstance()) {
         std::unique_ptr<file::FileInfo> plain(
             manager->GetFileInfo(GetName(), file::kImageExtensions, 6, &index));
-        if (plain != nullptr) result = Decode(*plain, index, false);
+        if (plain != nullptr) result = Decode(*plain, index, /*layer=*/false);
     }
     mLoading = false;
     return result;

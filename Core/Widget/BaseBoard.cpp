@@ -6,7 +6,7 @@ namespace widget {
 
 BaseBoard::BaseBoard() {
     WidgetHitTestListener::SetWidget(this);
-    Widget::SetListener(static_cast<WidgetListener*>(this), true);
+    Widget::SetListener(static_cast<WidgetListener*>(this), /*hookDraw=*/true);
     if (mRootLayer) {
         mRootLayer->SetListener(static_cast<WidgetHitTestListener*>(this));
     }

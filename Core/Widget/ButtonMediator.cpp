@@ -8,7 +8,7 @@ namespace widget {
 ZMResultEnum ButtonMediator::Attach(Button* button, bool owned) {
     mButton = button;
     if (button) {
-        button->SetListener(static_cast<WidgetListener*>(this), true);
+        button->SetListener(static_cast<WidgetListener*>(this), /*hookDraw=*/true);
         button->mMediator = this;
         button->mOwnsMediator = owned ? 1 : 0;
     }

@@ -9,7 +9,7 @@ namespace widget {
 
 Dialog::Dialog() {
     WidgetHitTestListener::SetWidget(this);
-    Widget::SetListener(static_cast<WidgetListener*>(this), true);
+    Widget::SetListener(static_cast<WidgetListener*>(this), /*hookDraw=*/true);
     if (mRootLayer) {
         mRootLayer->SetListener(static_cast<WidgetHitTestListener*>(this));
     }

@@ -9,7 +9,9 @@ class Dialog;
 
 class DialogEffects : public base::Task {
 public:
-    DialogEffects() : base::Task(true, false, true, false) {}
+    DialogEffects()
+        : base::Task(/*deleteWhenFinished=*/true, /*autoFinish=*/false, /*blocksParent=*/true,
+                     /*withLock=*/false) {}
     // The dialog forgets this effect.
     ~DialogEffects() override;
 

@@ -29,8 +29,8 @@ Frame::Frame() {
     if (mRootRect) {
         mRootRect->EnableLocalBounds();
     }
-    SetRootLayer(mRootRect, true);
-    SetListener(nullptr, true);
+    SetRootLayer(mRootRect, /*owns=*/true);
+    SetListener(nullptr, /*hookDraw=*/true);
 }
 
 const WidgetTypeId& Frame::GetTypeId() {

@@ -8,7 +8,9 @@
 
 namespace widget {
 
-FrameManager::FrameManager() : base::Task(false, false, true, false) {}
+FrameManager::FrameManager()
+    : base::Task(/*deleteWhenFinished=*/false, /*autoFinish=*/false, /*blocksParent=*/true,
+                 /*withLock=*/false) {}
 
 FrameManager::~FrameManager() {
     DeleteDeferred();
@@ -272,7 +274,7 @@ ZMResultEnum FrameManager::Update(float dt) {
             switch (add.mode) {
                 case FRAME_NORMAL:
                 case FRAME_TOP:
-                    result = AddFrame(add.frame, add.mode == FRAME_TOP, add.activate, false);
+                    result = AddFrame(add.frame, add.mode == FRAME_TOP, add.activate, /*deferred=*/false);
                     break;
                 case FRAME_MODAL:
                     mStack.push_back({add.frame, FRAME_MODAL});

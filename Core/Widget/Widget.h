@@ -30,7 +30,7 @@ public:
 
     using WidgetContainer::InsertChild;
     // Removes with focus clearing.
-    ZMResultEnum RemoveChild(Widget* child) override { return RemoveChild(child, true); }
+    ZMResultEnum RemoveChild(Widget* child) override { return RemoveChild(child, /*clearFocus=*/true); }
     // Detaches the child from the frame and the manager and unlinks its root
     // layer; 1 when it is not a child (after the focus and detach steps).
     // clearFocus clears the hover and key focus anywhere below this widget;

@@ -45,11 +45,11 @@ ZMResultEnum WidgetHitTestListener::Press(math::Point3& point, std::int32_t butt
 }
 
 ZMResultEnum WidgetHitTestListener::OnLayerMouseDown(math::Point3& point, std::int32_t button) {
-    return Press(point, button, false);
+    return Press(point, button, /*doubleClick=*/false);
 }
 
 ZMResultEnum WidgetHitTestListener::OnLayerMouseDoubleClick(math::Point3& point, std::int32_t button) {
-    return Press(point, button, true);
+    return Press(point, button, /*doubleClick=*/true);
 }
 
 ZMResultEnum WidgetHitTestListener::OnLayerMouseUp(math::Point3& point, std::int32_t button) {

@@ -58,7 +58,7 @@ DWORD Library::NewHandle() {
 }
 
 double Library::WallMs() const {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mEpoch).count();
 }
 
 double Library::OutputMs() const { return (paused ? pausedAtMs : WallMs()) - pausedTotalMs; }

@@ -137,7 +137,7 @@ public:
 
 private:
     Library() = default;
-    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point mEpoch = std::chrono::steady_clock::now();
 };
 
 // Sets the calling thread's error code; Fail logs the reason when one is given.

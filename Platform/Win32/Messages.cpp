@@ -71,7 +71,7 @@ void PostMouseMove(HWND hwnd, int x, int y) {
         }
         break;
     }
-    Enqueue(hwnd, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(x, y), {}, true);
+    Enqueue(hwnd, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(x, y), {}, /*fromDesktop=*/true);
 }
 
 void TranslateWindowEvent(WindowData& w, const SDL_WindowEvent& e) {
@@ -83,28 +83,28 @@ void TranslateWindowEvent(WindowData& w, const SDL_WindowEvent& e) {
             bool pending = std::any_of(s.queue.begin(), s.queue.end(), [hwnd](const QueuedMessage& m) {
                 return m.msg.hwnd == hwnd && m.msg.message == WM_PAINT;
             });
-            if (!pending) Enqueue(hwnd, WM_PAINT, 0, 0, {}, true);
+            if (!pending) Enqueue(hwnd, WM_PAINT, 0, 0, {}, /*fromDesktop=*/true);
             break;
         }
         case SDL_WINDOWEVENT_MOVED:
             w.x = e.data1;
             w.y = e.data2;
-            Enqueue(hwnd, WM_MOVE, 0, MAKELPARAM(e.data1, e.data2), {}, true);
+            Enqueue(hwnd, WM_MOVE, 0, MAKELPARAM(e.data1, e.data2), {}, /*fromDesktop=*/true);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             w.width = e.data1;
             w.height = e.data2;
             Enqueue(hwnd, WM_SIZE, w.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(e.data1, e.data2),
-                    {}, true);
+                    {}, /*fromDesktop=*/true);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             w.minimized = true;
-            Enqueue(hwnd, WM_SIZE, SIZE_MINIMIZED, 0, {}, true);
+            Enqueue(hwnd, WM_SIZE, SIZE_MINIMIZED, 0, {}, /*fromDesktop=*/true);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
             w.maximized = true;
             w.minimized = false;
-            Enqueue(hwnd, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w.width, w.height), {}, true);
+            Enqueue(hwnd, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w.width, w.height), {}, /*fromDesktop=*/true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
             if (w.minimized && SendMessageW(hwnd, WM_QUERYOPEN, 0, 0) == 0) {
@@ -114,22 +114,22 @@ void TranslateWindowEvent(WindowData& w, const SDL_WindowEvent& e) {
             }
             w.minimized = false;
             w.maximized = false;
-            Enqueue(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w.width, w.height), {}, true);
+            Enqueue(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w.width, w.height), {}, /*fromDesktop=*/true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!s.appActive) {
                 s.appActive = true;
-                Enqueue(hwnd, WM_ACTIVATEAPP, TRUE, 0, {}, true);
+                Enqueue(hwnd, WM_ACTIVATEAPP, TRUE, 0, {}, /*fromDesktop=*/true);
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (s.appActive) {
                 s.appActive = false;
-                Enqueue(hwnd, WM_ACTIVATEAPP, FALSE, 0, {}, true);
+                Enqueue(hwnd, WM_ACTIVATEAPP, FALSE, 0, {}, /*fromDesktop=*/true);
             }
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            Enqueue(hwnd, WM_CLOSE, 0, 0, {}, true);
+            Enqueue(hwnd, WM_CLOSE, 0, 0, {}, /*fromDesktop=*/true);
             break;
         default:
             break;
@@ -165,7 +165,7 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
             Utf8ToWide(next.text.text, &text);
         }
     }
-    Enqueue(ToHandle(w->id), message, static_cast<WPARAM>(vk), lParam, std::move(text), true);
+    Enqueue(ToHandle(w->id), message, static_cast<WPARAM>(vk), lParam, std::move(text), /*fromDesktop=*/true);
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& e) {
@@ -189,7 +189,7 @@ void TranslateButton(const SDL_MouseButtonEvent& e) {
     // The flags hold the button itself after a press, not after its release.
     WPARAM bit = base == WM_LBUTTONDOWN ? MK_LBUTTON : base == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON;
     WPARAM flags = message == base + 1 ? (MouseKeyFlags() & ~bit) : (MouseKeyFlags() | bit);
-    Enqueue(ToHandle(w->id), message, flags, MAKELPARAM(e.x, e.y), {}, true);
+    Enqueue(ToHandle(w->id), message, flags, MAKELPARAM(e.x, e.y), {}, /*fromDesktop=*/true);
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& e) {
@@ -202,7 +202,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& e) {
     int x = e.mouseX + w->x;
     int y = e.mouseY + w->y;
     Enqueue(ToHandle(w->id), WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags()), delta),
-            MAKELPARAM(x, y), {}, true);
+            MAKELPARAM(x, y), {}, /*fromDesktop=*/true);
 }
 
 void PumpDesktop() {

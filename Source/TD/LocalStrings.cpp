@@ -23,12 +23,12 @@ LocalStrings::LocalStrings() : mAppendPath(kSheetPath) { load(kSheetPath); }
 void LocalStrings::load(const base::WString& path) { loadText(file::ReadTextFile(path)); }
 
 void LocalStrings::loadText(const std::string& text) {
-    base::StringTokenizer<char> lines(text, '\n', true);
+    base::StringTokenizer<char> lines(text, '\n', /*skipEmpty=*/true);
     std::string line;
     while (lines.GetNext(&line)) {
         base::Trim(line);
         if (line.empty()) continue;
-        base::StringTokenizer<char> fields(line, ';', false);
+        base::StringTokenizer<char> fields(line, ';', /*skipEmpty=*/false);
         std::string key;
         std::string value;
         fields.GetNext(&key);

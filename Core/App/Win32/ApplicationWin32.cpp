@@ -17,7 +17,8 @@ namespace {
 constexpr int kFolderCapacity = 260;
 }
 
-ApplicationWin32::ApplicationWin32() : Thread(false, true, true, true) {}
+ApplicationWin32::ApplicationWin32()
+    : Thread(/*deleteWhenFinished=*/false, /*autoFinish=*/true, /*blocksParent=*/true, /*withLock=*/true) {}
 
 ApplicationWin32::~ApplicationWin32() {
     if (mRenderInitFailed) {

@@ -30,7 +30,10 @@ math::Point2 ClientPoint(LPARAM lParam) {
 
 }  // namespace
 
-WindowWin32::WindowWin32(input::InputWin32* input) : base::Task(false, false, true, true), mInput(input) {}
+WindowWin32::WindowWin32(input::InputWin32* input)
+    : base::Task(/*deleteWhenFinished=*/false, /*autoFinish=*/false, /*blocksParent=*/true,
+                 /*withLock=*/true),
+      mInput(input) {}
 
 WindowWin32::~WindowWin32() {
     if (!mDestroyed && mHandle != nullptr) {
