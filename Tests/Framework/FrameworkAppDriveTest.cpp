@@ -132,7 +132,7 @@ TEST_F(FrameworkAppDriveBase, PackArgumentsReplaceTheFirstScreen) {
         SCOPED_TRACE(args.size());
         StartApp(args);
         ASSERT_TRUE(mApp->Started());
-        std::string window = Xdotool({"search", "--sync", "--name", "^Zm Framework Test$"});
+        std::string window = mDesktop->WaitForWindow("Zm Framework Test", 30000);
         ASSERT_FALSE(window.empty()) << Err();
         ASSERT_TRUE(WaitForLine("drawn")) << Out() << Err();
         EXPECT_EQ(Out().find("ready"), std::string::npos);
@@ -193,7 +193,7 @@ TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {
     expectColour(toScreen(kTextX + 22, kTextY + 15), kBackground, "between the letters");
 
     // A real click on play, through the input's coordinate conversion.
-    std::string window = Xdotool({"search", "--sync", "--name", "^Zm Framework Test$"});
+    std::string window = mDesktop->WaitForWindow("Zm Framework Test", 30000);
     ASSERT_FALSE(window.empty());
     Xdotool({"windowfocus", "--sync", window});
     auto play = toScreen(kPlayX + 100, kPlayY + 40);

@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "Tests/Support/Png.h"
 #include "Tests/Support/TempFolder.h"
@@ -15,14 +18,29 @@ bool ScreenPixels::SavePng(const std::filesystem::path& path) const {
                      EncodePng(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), argb));
 }
 
+namespace {
+
+// A server under load may refuse a connection for a moment.
+Display* Open(const std::string& display) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Display* d = XOpenDisplay(display.c_str())) return d;
+        usleep(20000);
+    }
+    std::fprintf(stderr, "cannot open the X display %s\n", display.c_str());
+    return nullptr;
+}
+
+}  // namespace
+
 bool GrabScreen(const std::string& display, ScreenPixels* out) {
-    Display* d = XOpenDisplay(display.c_str());
+    Display* d = Open(display);
     if (d == nullptr) return false;
     Window root = DefaultRootWindow(d);
     XWindowAttributes attributes;
     XGetWindowAttributes(d, root, &attributes);
     XImage* image = XGetImage(d, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) {
+        std::fprintf(stderr, "cannot read the screen of %s\n", display.c_str());
         XCloseDisplay(d);
         return false;
     }
@@ -39,7 +57,7 @@ bool GrabScreen(const std::string& display, ScreenPixels* out) {
 }
 
 bool SendDesktopClose(const std::string& display, unsigned long window) {
-    Display* d = XOpenDisplay(display.c_str());
+    Display* d = Open(display);
     if (d == nullptr) return false;
     XEvent e{};
     e.xclient.type = ClientMessage;

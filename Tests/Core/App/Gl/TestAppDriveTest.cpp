@@ -61,7 +61,7 @@ TEST_F(TestAppDrive, StartsWindowedTakesInputTogglesFullScreenAndEndsWhenClosed)
     ASSERT_TRUE(WaitForLine("app", "ready")) << Out("app") << Err("app");
     EXPECT_TRUE(WaitForLine("app", "cwd=" + Data(), 0));
 
-    std::string window = Xdotool({"search", "--sync", "--name", "^" + kCaption + "$"});
+    std::string window = mDesktop.WaitForWindow(kCaption, 30000);
     ASSERT_FALSE(window.empty());
     std::map<std::string, int> g = Geometry(window);
     EXPECT_EQ(g["WIDTH"], 640);
@@ -198,10 +198,12 @@ TEST_F(TestAppDrive, ASecondStartRaisesTheFirstWindowAndExits) {
     // Another caption is another program: it runs beside the first.
     ChildProcess& other = Start("other", {"--data_path", Data(), "--caption", "Zm Other"});
     EXPECT_TRUE(WaitForLine("other", "ready")) << Err("other");
-    std::string otherWindow = Xdotool({"search", "--sync", "--name", "^Zm Other$"});
+    std::string otherWindow = mDesktop.WaitForWindow("Zm Other", 30000);
+    ASSERT_FALSE(otherWindow.empty());
 
     // Escape quits through the application's task.
-    std::string window = Xdotool({"search", "--sync", "--name", "^" + kCaption + "$"});
+    std::string window = mDesktop.WaitForWindow(kCaption, 30000);
+    ASSERT_FALSE(window.empty());
     Xdotool({"mousemove", "150", "140"});
     Xdotool({"windowfocus", "--sync", window});
     Xdotool({"key", "Escape"});
