@@ -8,6 +8,7 @@
 #include "Source/TD/HUDServices.h"
 #include "Source/TD/HUDWindow.h"
 #include "Source/TD/SoundTags.h"
+#include "Source/TD/TDButtonFrame.h"
 #include "Source/TD/TDMap.h"
 
 namespace {
@@ -47,6 +48,7 @@ GameWindow::GameWindow() = default;
 GameWindow::~GameWindow() {
     // The screens' services point into this board and its level controller.
     hudServices() = HUDServices();
+    TDButtonFrame::setGameArea(nullptr);
     mMap.reset();
     mFontMain32_1.Reset();
     mFontMain32_2.Reset();
@@ -77,6 +79,7 @@ ZMResultEnum GameWindow::Init() {
     services.drawSidePictures = [](render::Graphics* graphics) { drawSidePictures(graphics); };
     mMap = std::make_unique<TDMap>();
     services.gameArea = &mMap->mGameArea;
+    TDButtonFrame::setGameArea(&mMap->mGameArea);
     mModalDialog.reset();
     mLevelBanner.reset();
     return RESULT_OK;

@@ -10,6 +10,8 @@ void HUDServices::play(const base::WString& tag) const {
 }
 
 HUDServices& hudServices() {
-    static HUDServices services;
-    return services;
+    // Never destroyed: the root board empties it from the singletons' teardown,
+    // which runs after the destructors of function statics.
+    static HUDServices* services = new HUDServices;
+    return *services;
 }
