@@ -7,9 +7,11 @@
 #include "Source/TD/Game.h"
 #include "Source/TD/HUDServices.h"
 #include "Source/TD/HUDWindow.h"
+#include "Source/TD/ProfileProgress.h"
 #include "Source/TD/SoundTags.h"
 #include "Source/TD/TDButtonFrame.h"
 #include "Source/TD/TDMap.h"
+#include "Source/TD/TDWallet.h"
 
 namespace {
 
@@ -80,6 +82,11 @@ ZMResultEnum GameWindow::Init() {
     mMap = std::make_unique<TDMap>();
     services.gameArea = &mMap->mGameArea;
     TDButtonFrame::setGameArea(&mMap->mGameArea);
+    // The profile's gems are the crystals of the run; the wallet saves them back.
+    const int gems = mMap->mProgress->getGems();
+    mMap->mWallet->mCrystals += gems;
+    mMap->mWallet->mCrystalsEarned += gems;
+    mMap->mWallet->crystalsChanged();
     mModalDialog.reset();
     mLevelBanner.reset();
     return RESULT_OK;
@@ -167,10 +174,15 @@ void GameWindow::applyDeveloperKey(DeveloperKey key) {
             mMap->mMaxLives = 100.0f;
             mMap->mLives = 100.0f;
             break;
-        // The spell cooldowns, the gold and the crystals come with the HUD and the wallet.
-        case DeveloperKey::ResetSpells:
         case DeveloperKey::Gold:
+            mMap->mWallet->mGold += 1000;
+            mMap->mWallet->coinsChanged();
+            break;
         case DeveloperKey::Crystals:
+            mMap->mWallet->addCrystals(100);
+            break;
+        // The spell buttons' cooldowns come with the HUD.
+        case DeveloperKey::ResetSpells:
         case DeveloperKey::None:
             break;
     }

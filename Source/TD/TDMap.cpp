@@ -3,6 +3,7 @@
 #include "Source/TD/InterimProgressHost.h"
 #include "Source/TD/ProfileProgress.h"
 #include "Source/TD/SoundTags.h"
+#include "Source/TD/TDWallet.h"
 
 TDMap::TDMap() {
     mState = STATE_NONE;
@@ -10,9 +11,11 @@ TDMap::TDMap() {
     mLevel = 0;
     mEpisode = 0;
     tq::SoundTags::GetInstance()->Load(u"td/sounds_sheet.csv");
+    mWallet = std::make_unique<TDWallet>();
     mProgressHost = std::make_unique<InterimProgressHost>();
     mProgress = std::make_unique<ProfileProgress>(mProgressHost.get());
     tq::SoundTags::GetInstance()->setProgress(mProgress.get());
+    mWallet->mOnCrystalsChanged = [this] { mProgress->setGems(mWallet->mCrystals); };
     mDifficulty = static_cast<TDDifficulty>(mProgress->getMode());
     mProgressHost->setDifficulty(mDifficulty);
 }

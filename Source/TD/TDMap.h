@@ -4,7 +4,8 @@
 // the draw context and the mouse.
 //
 // For now it holds what the root board and the application read of it: the
-// state, the developer switches, the lives and the saved-progress accessor.
+// state, the developer switches, the lives, the wallet and the saved-progress
+// accessor.
 // The level itself, the HUD and their operations grow here.
 #include <memory>
 
@@ -18,6 +19,7 @@ class Graphics;
 class HUD;
 class InterimProgressHost;
 class ProfileProgress;
+class TDWallet;
 
 class TDMap {
 public:
@@ -56,6 +58,8 @@ public:
     std::unique_ptr<ProfileProgress> mProgress;
     bool mDevOverlay[3] = {false, false, false};
     HUD* mHud = nullptr;  // owned; arrives with the HUD
+    // Every change of the crystals is saved to the profile at once.
+    std::unique_ptr<TDWallet> mWallet;
     float mLives = 0.0f;
     float mMaxLives = 0.0f;
 };

@@ -10,9 +10,13 @@
 #include "Source/TD/GameWindow.h"
 #include "Source/TD/HUDServices.h"
 #include "Source/TD/HUDWindow.h"
+#include "Source/TD/ProfileProgress.h"
+#include "Source/TD/Profiles.h"
 #include "Source/TD/TDMap.h"
+#include "Source/TD/TDWallet.h"
 #include "Tests/Core/Render/ImageFixtures.h"
 #include "Tests/Platform/Bass/BassFixtures.h"
+#include "Tests/TD/ProfileTestSupport.h"
 #include "Tests/TD/TDTestSupport.h"
 
 namespace {
@@ -158,6 +162,19 @@ TEST_F(GameWindowTest, TheScreensClickSoundIsTheSoundTag) {
     EXPECT_EQ(calls[1].rfind("play ch", 0), 0u) << calls[1];
 }
 
+TEST_F(GameWindowTest, TheProfilesGemsAreTheRunsCrystals) {
+    tdtest::WriteWholeFile(
+        userFolder / "profiles.xml",
+        "<Profiles currentProfile=\"p\"><Profile name=\"p\"><gems amount=\"7\"/></Profile></Profiles>");
+    file::Profiles::GetInstance()->Load();
+    show();
+    EXPECT_EQ(map->mWallet->mCrystals, 7);
+    EXPECT_EQ(map->mWallet->mCrystalsEarned, 7);
+    EXPECT_NE(tdtest::ReadWholeFile(userFolder / "profiles.xml").find("amount=\"7\""), std::string::npos);
+    map->mWallet->spendCrystals(3);
+    EXPECT_NE(tdtest::ReadWholeFile(userFolder / "profiles.xml").find("amount=\"4\""), std::string::npos);
+}
+
 TEST_F(GameWindowTest, PointerEventsGoToTheDialogWhileOneIsOpen) {
     show();
     struct Step {
@@ -238,6 +255,8 @@ struct KeyCase {
     float lives = 3.0f;
     float maxLives = 25.0f;
     std::array<bool, 3> overlays = {false, false, false};
+    int gold = 50;
+    int crystals = 5;
 };
 
 // clang-format off
@@ -247,6 +266,9 @@ const KeyCase kKeyCases[] = {
     {.name = "1 toggles the first overlay", .cheats = true, .key = '1', .overlays = {true, false, false}},
     {.name = "2 the second", .cheats = true, .key = '2', .overlays = {false, true, false}},
     {.name = "3 the third", .cheats = true, .key = '3', .overlays = {false, false, true}},
+    {.name = "m: 1000 gold", .cheats = true, .key = 'm', .gold = 1050},
+    {.name = "c: 100 crystals, saved", .cheats = true, .key = 'c', .crystals = 105},
+    {.name = "c outside play does nothing", .cheats = true, .state = STATE_MAIN_MENU, .key = 'c'},
     {.name = "h with the switch off does nothing", .cheats = false, .key = 'h'},
     {.name = "h outside play does nothing", .cheats = true, .state = STATE_PAUSE, .key = 'h'},
     {.name = "1 in the shop does nothing", .cheats = true, .state = STATE_UPGRADE_SHOP, .key = '1'},
@@ -264,12 +286,19 @@ TEST_F(GameWindowTest, KeysReachEveryStackedWindowAndDeveloperKeysOnlyActInPlay)
         map->mLives = 3.0f;
         map->mMaxLives = 25.0f;
         for (bool& overlay : map->mDevOverlay) overlay = false;
+        map->mWallet->mGold = 50;
+        map->mWallet->mCrystals = 5;
         EXPECT_EQ(board->OnKeyDown(c.key), RESULT_OK);
         const std::string key = std::to_string(c.key);
         EXPECT_EQ(take(), (Lines{"bottom key " + key, "top key " + key}));
         EXPECT_EQ(map->mLives, c.lives);
         EXPECT_EQ(map->mMaxLives, c.maxLives);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(map->mDevOverlay[i], c.overlays[i]) << i;
+        EXPECT_EQ(map->mWallet->mGold, c.gold);
+        EXPECT_EQ(map->mWallet->mCrystals, c.crystals);
+        if (c.crystals != 5) {
+            EXPECT_EQ(map->mProgress->getGems(), c.crystals);
+        }
     }
     // A second press toggles back.
     map->mCheats = true;
