@@ -193,11 +193,7 @@ void GameApplication::OnMouseWheel(const math::Point2& p, short delta) {
 template <class F>
 void GameApplication::ToKeyFocus(F&& call) {
     if (mFrameManager == nullptr) return;
-    widget::Frame* frame = mFrameManager->GetActiveFrame();
-    if (frame == nullptr) return;
-    widget::Widget* focus = frame->GetKeyFocus();
-    if (focus == nullptr) return;
-    if (widget::WidgetListener* listener = focus->GetListener()) call(listener);
+    if (widget::WidgetListener* listener = mFrameManager->GetKeyFocusListener()) call(listener);
 }
 
 void GameApplication::OnKeyDown(int keyCode) {

@@ -5,8 +5,7 @@
 
 #include "Core/Animation/AnimTrack.h"
 #include "Core/Base/Stream.h"
-#include "Core/File/FileInfo.h"
-#include "Core/File/FileManager.h"
+#include "Core/File/FileFunctions.h"
 #include "Core/File/Path.h"
 #include "Core/Resource/ResourceManager.h"
 
@@ -76,11 +75,7 @@ ZMResultEnum AnimData::BindMeshes() {
 
 ZMResultEnum AnimData::DoLoad() {
     Clear();
-    file::FileManager* files = file::FileManager::GetInstance();
-    if (files == nullptr) return RESULT_FAIL;
-    std::unique_ptr<file::FileInfo> info(files->GetFileInfo(GetName()));
-    if (info == nullptr || info->GetOwner() == nullptr) return RESULT_FAIL;
-    std::unique_ptr<base::Stream> stream(info->GetOwner()->OpenStream(info->GetPath()));
+    std::unique_ptr<base::Stream> stream = file::OpenFileStream(GetName());
     if (stream == nullptr) return RESULT_FAIL;
     ZMResultEnum result = Read(stream.get());
     if (result == RESULT_OK) result = BindMeshes();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Core/Base/ClampedSeek.h"
+
 namespace base {
 
 FrameStream::FrameStream(Stream* inner, bool ownsInner, std::uint32_t base, std::uint32_t length)
@@ -26,21 +28,7 @@ std::uint32_t FrameStream::Read(void* buffer, std::uint32_t count) {
 std::uint32_t FrameStream::Write(const void* /*buffer*/, std::uint32_t /*count*/) { return 0; }
 
 std::uint32_t FrameStream::Seek(std::int32_t offset, std::int32_t origin) {
-    std::int64_t target;
-    switch (origin) {
-        case SEEK_FROM_START:
-            target = offset;
-            break;
-        case SEEK_FROM_CURRENT:
-            target = static_cast<std::int64_t>(mPosition) + offset;
-            break;
-        case SEEK_FROM_END:
-            target = static_cast<std::int64_t>(mLength) + offset;
-            break;
-        default:
-            return mPosition;
-    }
-    mPosition = static_cast<std::uint32_t>(std::clamp<std::int64_t>(target, 0, mLength));
+    mPosition = ClampedSeek(mPosition, mLength, offset, origin);
     return mPosition;
 }
 

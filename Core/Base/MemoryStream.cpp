@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "Core/Base/ClampedSeek.h"
+
 namespace base {
 
 MemoryStream::MemoryStream(const void* data, std::uint32_t size) {
@@ -43,22 +45,7 @@ std::uint32_t MemoryStream::Write(const void* buffer, std::uint32_t count) {
 }
 
 std::uint32_t MemoryStream::Seek(std::int32_t offset, std::int32_t origin) {
-    std::int64_t target;
-    switch (origin) {
-        case SEEK_FROM_START:
-            target = offset;
-            break;
-        case SEEK_FROM_CURRENT:
-            target = static_cast<std::int64_t>(mPosition) + offset;
-            break;
-        case SEEK_FROM_END:
-            target = static_cast<std::int64_t>(mSize) + offset;
-            break;
-        default:
-            return mPosition;
-    }
-    target = std::clamp<std::int64_t>(target, 0, mSize);
-    mPosition = static_cast<std::uint32_t>(target);
+    mPosition = ClampedSeek(mPosition, mSize, offset, origin);
     return mPosition;
 }
 

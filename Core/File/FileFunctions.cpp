@@ -13,15 +13,6 @@ namespace file {
 
 namespace {
 
-// Opens the file the manager finds for path; null stream when there is none.
-std::unique_ptr<base::Stream> OpenThroughManager(const base::WString& path) {
-    FileManager* manager = FileManager::GetInstance();
-    if (manager == nullptr) return nullptr;
-    std::unique_ptr<FileInfo> info(manager->GetFileInfo(path));
-    if (!info || info->GetOwner() == nullptr) return nullptr;
-    return std::unique_ptr<base::Stream>(info->GetOwner()->OpenStream(info->GetPath()));
-}
-
 // A buffer of size + 1 bytes (counted in 64 bits, so a 4 GiB size cannot wrap
 // to nothing); null when the memory is not there.
 std::unique_ptr<char[]> Buffer(std::uint32_t size) {
@@ -33,8 +24,27 @@ std::unique_ptr<char[]> Buffer(std::uint32_t size) {
 
 }  // namespace
 
+std::unique_ptr<base::Stream> OpenFileStream(const base::WString& path, OpenResult* result) {
+    OpenResult ignored;
+    OpenResult& out = result != nullptr ? *result : ignored;
+    FileManager* manager = FileManager::GetInstance();
+    if (manager == nullptr) {
+        out = OPEN_NO_MANAGER;
+        return nullptr;
+    }
+    std::unique_ptr<FileInfo> info(manager->GetFileInfo(path));
+    if (!info) {
+        out = OPEN_NOT_FOUND;
+        return nullptr;
+    }
+    std::unique_ptr<base::Stream> stream(info->GetOwner() ? info->GetOwner()->OpenStream(info->GetPath())
+                                                          : nullptr);
+    out = stream ? OPEN_OK : OPEN_FAILED;
+    return stream;
+}
+
 base::String ReadFile(const base::WString& path) {
-    std::unique_ptr<base::Stream> stream = OpenThroughManager(path);
+    std::unique_ptr<base::Stream> stream = OpenFileStream(path);
     if (!stream) return base::String();
     const std::uint32_t size = stream->GetSize();
     std::unique_ptr<char[]> buffer = Buffer(size);
@@ -43,7 +53,7 @@ base::String ReadFile(const base::WString& path) {
 }
 
 base::String ReadTextFile(const base::WString& path) {
-    std::unique_ptr<base::Stream> stream = OpenThroughManager(path);
+    std::unique_ptr<base::Stream> stream = OpenFileStream(path);
     if (!stream) return base::String();
     const std::uint32_t size = stream->GetSize();
     std::unique_ptr<char[]> buffer = Buffer(size);

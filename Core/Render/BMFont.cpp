@@ -7,7 +7,7 @@
 
 #include "Core/App/Application.h"
 #include "Core/Base/Log.h"
-#include "Core/File/FileInfo.h"
+#include "Core/File/FileFunctions.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Path.h"
 #include "Core/Render/FontPageLoader.h"
@@ -96,15 +96,14 @@ void BMFont::FreePages() {
 }
 
 ZMResultEnum BMFont::DoLoad() {
-    file::FileManager* files = file::FileManager::GetInstance();
-    if (!files) {
+    file::OpenResult opened;
+    std::unique_ptr<base::Stream> stream = file::OpenFileStream(GetName() + u".fnt", &opened);
+    if (opened == file::OPEN_NO_MANAGER) {
         return RESULT_FAIL;
     }
-    std::unique_ptr<file::FileInfo> info(files->GetFileInfo(GetName() + u".fnt"));
-    if (!info) {
+    if (opened == file::OPEN_NOT_FOUND) {
         return Fail(u"no description file");
     }
-    std::unique_ptr<base::Stream> stream(info->GetOwner()->OpenStream(info->GetPath()));
     if (!stream) {
         return Fail(u"the description cannot be opened");
     }

@@ -5,8 +5,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Base/String.h"
-#include "Core/File/FileInfo.h"
-#include "Core/File/FileManager.h"
+#include "Core/File/FileFunctions.h"
 #include "Core/Render/ImageHandle.h"
 #include "Core/Render/ParticleAtlasLoader.h"
 #include "Core/Render/ParticleEmitter.h"
@@ -34,21 +33,18 @@ ParticleSystem::~ParticleSystem() {
 
 ZMResultEnum ParticleSystem::LoadFile(const std::string& name, Render* render) {
     const base::WString path = base::ToWide(base::ENCODING_UTF8, mFolder + name);
-    file::FileManager* files = file::FileManager::GetInstance();
-    if (!files) {
+    file::OpenResult opened;
+    std::unique_ptr<base::Stream> stream = file::OpenFileStream(path, &opened);
+    if (opened == file::OPEN_NOT_FOUND) {
+        stream = file::OpenFileStream(path + u".ptc", &opened);
+    }
+    if (opened == file::OPEN_NO_MANAGER) {
         return RESULT_FAIL;
     }
-    std::unique_ptr<file::FileInfo> info(files->GetFileInfo(path));
-    if (!info) {
-        info.reset(files->GetFileInfo(path + u".ptc"));
-    }
-    if (!info) {
+    if (opened == file::OPEN_NOT_FOUND) {
         ZM_LOG(u"Particle file '%s' not found\n", path);
         return RESULT_FAIL;
     }
-    std::unique_ptr<base::Stream> stream(info->GetOwner() ? info->GetOwner()->OpenStream(info->GetPath())
-                                                          : nullptr);
-    info.reset();
     if (!stream) {
         ZM_LOG(u"Particle file '%s' cannot be opened\n", path);
         return RESULT_FAIL;

@@ -6,7 +6,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/StringTokenizer.h"
 #include "Core/Base/Trim.h"
-#include "Core/File/FileInfo.h"
+#include "Core/File/FileFunctions.h"
 #include "Core/File/FileManager.h"
 
 namespace {
@@ -33,11 +33,7 @@ bool IsWebLink(const std::string& url) {
 
 // The file's text, or empty when it is missing, unreadable or too big.
 std::string ReadShortcut() {
-    file::FileManager* files = file::FileManager::GetInstance();
-    if (files == nullptr) return std::string();
-    std::unique_ptr<file::FileInfo> info(files->GetFileInfo(PublisherLink::kFileName));
-    if (info == nullptr || info->GetOwner() == nullptr) return std::string();
-    std::unique_ptr<base::Stream> stream(info->GetOwner()->OpenStream(info->GetPath()));
+    std::unique_ptr<base::Stream> stream = file::OpenFileStream(PublisherLink::kFileName);
     if (stream == nullptr) return std::string();
     const std::uint32_t size = stream->GetSize();
     if (size > PublisherLink::kMaxFileBytes) {

@@ -4,8 +4,7 @@
 #include <limits>
 
 #include "Core/Base/Log.h"
-#include "Core/File/FileInfo.h"
-#include "Core/File/FileManager.h"
+#include "Core/File/FileFunctions.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Resource/ResourceSound.h"
 #include "Source/TD/Sound.h"
@@ -133,13 +132,12 @@ void SoundSystem::playMusic(const std::string& path) {
 
 void SoundSystem::openMusic(const std::string& path) {
     const base::WString name = base::ToWide(base::ENCODING_UTF8, mFolder + path);
-    file::FileManager* files = file::FileManager::GetInstance();
-    std::unique_ptr<file::FileInfo> info(files != nullptr ? files->GetFileInfo(name) : nullptr);
-    if (info == nullptr || info->GetOwner() == nullptr) {
+    file::OpenResult opened;
+    std::unique_ptr<base::Stream> stream = file::OpenFileStream(name, &opened);
+    if (opened == file::OPEN_NO_MANAGER || opened == file::OPEN_NOT_FOUND) {
         ZM_LOG(u"No music file '%s'\n", name);
         return;
     }
-    std::unique_ptr<base::Stream> stream(info->GetOwner()->OpenStream(info->GetPath()));
     if (stream == nullptr) {
         ZM_LOG(u"The music file '%s' cannot be opened\n", name);
         return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Base/ClampedSeek.h"
 #include "Core/Base/FileStream.h"
 #include "Core/Base/FileStreamCreator.h"
 #include "Core/Base/FrameStream.h"
@@ -82,6 +83,36 @@ TEST(MemoryStream, SeekTable) {
         base::MemoryStream s(data.data(), 10);
         s.Seek(c.start, 0);
         EXPECT_EQ(s.Seek(c.offset, c.origin), c.expected) << c.offset << " from " << c.origin;
+    }
+}
+
+// The rule both streams and the command replay share, at the ends of the ranges.
+TEST(ClampedSeek, StaysInsideTheSizeWhateverTheOffset) {
+    struct Case {
+        std::uint32_t position, size;
+        std::int32_t offset, origin;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {.position = 0, .size = 0, .offset = 5, .origin = 0, .expected = 0},
+        {.position = 0, .size = 0xFFFFFFFFu, .offset = -1, .origin = 2, .expected = 0xFFFFFFFEu},
+        {.position = 0xFFFFFFF0u,
+         .size = 0xFFFFFFFFu,
+         .offset = 2147483647,
+         .origin = 1,
+         .expected = 0xFFFFFFFFu},
+        {.position = 0xFFFFFFF0u,
+         .size = 0xFFFFFFFFu,
+         .offset = -2147483647 - 1,
+         .origin = 1,
+         .expected = 0xFFFFFFF0u - 0x80000000u},
+        {.position = 3, .size = 10, .offset = -2147483647 - 1, .origin = 0, .expected = 0},
+        {.position = 3, .size = 10, .offset = 4, .origin = -1, .expected = 3},
+        {.position = 20, .size = 10, .offset = 0, .origin = 1, .expected = 10},  // already past the end
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base::ClampedSeek(c.position, c.size, c.offset, c.origin), c.expected)
+            << c.offset << " from " << c.origin << " at " << c.position << " of " << c.size;
     }
 }
 

@@ -170,6 +170,36 @@ TEST_F(Files, ReadFileAndReadTextFile) {
     }
 }
 
+TEST_F(Files, OpenFileStreamTellsAMissingFileFromOneThatCannotBeOpened) {
+    Put("loose.txt", "loose");
+    Put("data.dat", PackBytes({{u"packed.txt", "packed"}}));
+    Put("folder.txt/inside", "");
+    file::FileManager::GetInstance()->Mount(u"td/", u"data.dat");
+    struct Case {
+        const char16_t* path;
+        file::OpenResult result;
+        std::string bytes;
+    } cases[] = {
+        {.path = u"loose.txt", .result = file::OPEN_OK, .bytes = "loose"},
+        {.path = u"td/packed.txt", .result = file::OPEN_OK, .bytes = "packed"},
+        {.path = u"missing.txt", .result = file::OPEN_NOT_FOUND, .bytes = ""},
+        {.path = u"td/missing.txt", .result = file::OPEN_NOT_FOUND, .bytes = ""},
+        {.path = u"folder.txt", .result = file::OPEN_NOT_FOUND, .bytes = ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testfile::N(c.path));
+        file::OpenResult result = file::OPEN_FAILED;
+        std::unique_ptr<base::Stream> stream = file::OpenFileStream(c.path, &result);
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(stream != nullptr, c.result == file::OPEN_OK);
+        if (!stream) continue;
+        std::string bytes(stream->GetSize(), '\0');
+        EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())), bytes.size());
+        EXPECT_EQ(bytes, c.bytes);
+    }
+    EXPECT_EQ(file::OpenFileStream(u"missing.txt"), nullptr);
+}
+
 TEST_F(Files, CreateFoldersMakesMissingParentsInOrder) {
     file::FileManager* fm = file::FileManager::GetInstance();
     Put("x/keep.txt", "");
