@@ -1,10 +1,10 @@
 #include "Source/TD/Profiles.h"
 
 #include <cstring>
+#include <string>
 
 #include "Core/Base/Log.h"
 #include "Core/File/AtomicWrite.h"
-#include "Core/File/FileManager.h"
 #include "Core/File/UserDataFileContainer.h"
 
 namespace file {
@@ -12,27 +12,14 @@ namespace file {
 bool profilesFileCorrupt = false;
 
 namespace {
-// Nobody could have more profiles than this; the bound keeps a damaged or
-// hostile file from making us read without end.
-constexpr std::size_t kMaxProfilesFile = 16u << 20;
+// Real profiles files hold a few kilobytes; this is far above any of them, and
+// a larger file is kept aside like any other that cannot be used.
+constexpr std::size_t kMaxProfilesFile = 64u << 20;
+// Appended to the name of a file kept aside (".bad.2", ".bad.3" after it).
+constexpr const char16_t* kAsideSuffix = u".bad";
 
 std::string Utf8(const base::WString& s) { return base::ToNarrow(base::ENCODING_UTF8, s); }
 base::WString Wide(const char* s) { return base::ToWide(base::ENCODING_UTF8, s != nullptr ? s : ""); }
-
-// The whole file through the user-data container; false when it is missing or
-// cannot be read whole.
-bool ReadProfilesFile(std::string* out) {
-    UserDataFileContainer* user = UserDataFileContainer::GetInstance();
-    if (user == nullptr || !user->Exists(Profiles::kFileName, nullptr, 0, nullptr)) return false;
-    std::unique_ptr<base::Stream> stream(user->OpenStream(Profiles::kFileName));
-    if (!stream) return false;
-    const std::uint32_t size = stream->GetSize();
-    if (size > kMaxProfilesFile) return false;
-    std::string content(size, '\0');
-    if (size > 0 && stream->Read(content.data(), size) != size) return false;
-    *out = std::move(content);
-    return true;
-}
 }  // namespace
 
 Profiles::Profiles() = default;
@@ -56,33 +43,63 @@ void Profiles::StartFresh() {
     mCurrent = nullptr;
 }
 
-bool Profiles::KeepCorruptFileAside(const std::string& content) {
-    const base::WString aside = FilePath() + u".bad";
-    if (WriteFileAtomic(aside, content.data(), content.size()) == RESULT_OK) return true;
-    ZM_LOG(u"profiles file is unreadable and could not be kept aside; it will not be overwritten");
+bool Profiles::KeepUnusableFileAside(const base::WString& path, const char16_t* why, std::int32_t error) {
+    base::WString aside;
+    int moveError = 0;
+    if (MoveFileAside(path, kAsideSuffix, &aside, &moveError)) {
+        ZM_LOG(u"Profiles file '%s' %s (error %d); it is kept as '%s' and a new one is started\n", path, why,
+               error, aside);
+        return true;
+    }
+    ZM_LOG(
+        u"Profiles file '%s' %s (error %d) and cannot be kept aside (error %d); nothing will be saved "
+        u"this run\n",
+        path, why, error, static_cast<std::int32_t>(moveError));
     return false;
 }
 
 void Profiles::Load() {
     mSaveBlocked = false;
+    mSaveFailing = false;
+    const base::WString path = FilePath();
+    if (const int removed = RemoveStaleTemporaries(path)) {
+        ZM_LOG(u"Removed %d temporary files of interrupted profile saves\n",
+               static_cast<std::int32_t>(removed));
+    }
     std::string content;
-    if (!ReadProfilesFile(&content)) {
+    int error = 0;
+    const LooseFileRead read = ReadLooseFile(path, kMaxProfilesFile, &content, &error);
+    if (read == LooseFileRead::kMissing) {
         StartFresh();
         Select(kDefaultName);
         return;
     }
-    mDocument = std::make_unique<tinyxml2::XMLDocument>();
-    const bool parsed = mDocument->Parse(content.data(), content.size()) == tinyxml2::XML_SUCCESS;
-    mRoot = parsed ? mDocument->FirstChildElement("Profiles") : nullptr;
-    if (mRoot == nullptr) {
-        // Unusable: the player's old file is kept beside the new one before the
-        // first save can replace it.
-        ZM_LOG(u"profiles file could not be read; starting with a new one");
+    const char16_t* why = nullptr;
+    if (read == LooseFileRead::kUnreadable) {
+        why = u"cannot be read";
+    } else if (read == LooseFileRead::kTooLarge) {
+        why = u"is larger than any profiles file";
+    } else {
+        mDocument = std::make_unique<tinyxml2::XMLDocument>();
+        const tinyxml2::XMLError parsed = mDocument->Parse(content.data(), content.size());
+        mRoot = parsed == tinyxml2::XML_SUCCESS ? mDocument->FirstChildElement("Profiles") : nullptr;
+        if (mRoot == nullptr) {
+            why = u"cannot be parsed";
+            error = parsed == tinyxml2::XML_SUCCESS ? 0 : static_cast<int>(parsed);
+        }
+    }
+    if (why != nullptr) {
+        // The player's file stays as it is, under another name, before the
+        // first save could replace it.
         profilesFileCorrupt = true;
-        mSaveBlocked = !KeepCorruptFileAside(content);
+        mSaveBlocked = !KeepUnusableFileAside(path, why, static_cast<std::int32_t>(error));
         StartFresh();
         Select(kDefaultName);
         return;
+    }
+    if (!CanReplaceFile(path)) {
+        ZM_LOG(u"Profiles file '%s' or its folder is read-only; progress will not be saved this run\n", path);
+        mSaveBlocked = true;
     }
     mCurrent = nullptr;
     const char* current = mRoot->Attribute("currentProfile");
@@ -99,9 +116,15 @@ void Profiles::Save() {
     tinyxml2::XMLPrinter printer;  // indented, no declaration
     mDocument->Print(&printer);
     const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
-    if (WriteFileAtomic(FilePath(), printer.CStr(), size) != RESULT_OK) {
-        ZM_LOG(u"profiles file could not be written");  // the document stays; the next save retries
+    const base::WString path = FilePath();
+    if (WriteFileAtomic(path, printer.CStr(), size) != RESULT_OK) {
+        // The document stays; the next save retries. Every setter saves, so
+        // only the first failure of a run of them is logged.
+        if (!mSaveFailing) ZM_LOG(u"Profiles file '%s' could not be written\n", path);
+        mSaveFailing = true;
+        return;
     }
+    mSaveFailing = false;
 }
 
 void Profiles::Select(const base::WString& name) {

@@ -28,10 +28,16 @@ public:
     // The exit save needs the per-user folder, so that container outlives us.
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
-    // (Re)reads the file; a current profile always results.
+    // (Re)reads the file; a current profile always results. A file that exists
+    // is never replaced unless it was read: one that cannot be read, is larger
+    // than any profiles file or cannot be parsed is renamed aside (never over
+    // an earlier copy) and profilesFileCorrupt is set. When it cannot be moved,
+    // or it is read-only, nothing is saved for the rest of the run. Temporaries
+    // of interrupted saves are removed first. Every such case is logged.
     void Load();
-    // Writes the whole document, replacing the file atomically. A file that
-    // could not be read is kept aside first; when that fails nothing is written.
+    // Writes the whole document, replacing the file atomically (unless saving
+    // is off for this run, see Load). A failure is logged; the document stays
+    // and the next save tries again.
     void Save();
 
     void Select(const base::WString& name);
@@ -49,7 +55,8 @@ public:
 
 private:
     void StartFresh();
-    bool KeepCorruptFileAside(const std::string& content);
+    // Moves the unusable file aside; false (logged) when it stays in place.
+    bool KeepUnusableFileAside(const base::WString& path, const char16_t* why, std::int32_t error);
     base::WString FilePath() const;
 
     std::unique_ptr<tinyxml2::XMLDocument> mDocument;
@@ -57,6 +64,8 @@ private:
     tinyxml2::XMLElement* mCurrent = nullptr;
     bool mSaveAtExit = true;
     bool mSaveBlocked = false;
+    // The last save failed: the next failure is not logged again.
+    bool mSaveFailing = false;
 };
 
 }  // namespace file

@@ -70,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file::Profiles* profiles = file::Profiles::GetInstance();
     profiles->Load();
     if (profiles->GetCurrent() == nullptr) std::abort();
+    // A broken file was moved aside; the next input starts without the copy.
+    std::error_code ignored;
+    std::filesystem::remove(dir / "profiles.xml.bad", ignored);
     profiles->ListNames();
 
     Host host;
