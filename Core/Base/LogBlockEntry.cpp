@@ -49,8 +49,11 @@ WString LogBlockEntry::EscapeHtml(const WString& text) {
 }
 
 void LogBlockEntry::Close() {
-    const WString& message = mFormat.GetText();
     if (mOutput == nullptr) return;
+    WString message = mFormat.GetText();
+    // One entry per line, also when a pattern forgot its line feed: otherwise
+    // the next entry would run on from this one.
+    if (message.empty() || message.back() != u'\n') message += u'\n';
     mOutput->Write(mPrefix + (mHtml ? EscapeHtml(message) : message) + mSuffix);
 }
 

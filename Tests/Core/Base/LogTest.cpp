@@ -106,6 +106,27 @@ TEST(Log, StatementsWithoutWritersAndSourceFields) {
     EXPECT_EQ(texts.back(), u"x\n");  // the source position is recorded, never written
 }
 
+// Each entry ends its line, so the next one never runs on from it.
+TEST(Log, AnEntryWithoutALineFeedGetsOne) {
+    TempFolder folder;
+    std::vector<base::WString> debugger;
+    {
+        base::MainLog log;
+        log.AddTextWriter(new base::LogTextWriter(new Recorder(&debugger)));
+        ASSERT_EQ(log.AddHtmlFile(folder.Wide("log.html")), RESULT_OK);
+        LOCAL_LOG(log, u"starting with a new one").SetTag(base::LogHtmlTag());
+        LOCAL_LOG(log, u"").SetTag(base::LogHtmlTag());
+        LOCAL_LOG(log, u"%s").SetTag(base::LogHtmlTag()) % base::WString(u"two\nlines");
+        LOCAL_LOG(log, u"ends\n").SetTag(base::LogHtmlTag());
+        EXPECT_EQ(folder.Read("log.html"), kHeader + "<div class=\"\">starting with a new one\r\n</div>" +
+                                               "<div class=\"\">\r\n</div>" +
+                                               "<div class=\"\">two\r\nlines\r\n</div>" +
+                                               "<div class=\"\">ends\r\n</div>");
+    }
+    EXPECT_EQ(debugger, (std::vector<base::WString>{u"log initialized\n", u"starting with a new one\n", u"\n",
+                                                    u"two\nlines\n", u"ends\n", u"log terminated\n"}));
+}
+
 TEST(Log, UnopenableFileIsReportedAndNotAttached) {
     TempFolder folder;
     std::vector<base::WString> debugger;
