@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "Core/Base/Log.h"
 #include "Core/Base/String.h"
@@ -10,6 +11,7 @@
 #include "Core/Render/ParticleAtlasLoader.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/Render.h"
+#include "Platform/MagicParticles/MagicLog.h"
 #include "Platform/MagicParticles/MagicParticles.h"
 
 namespace render {
@@ -19,6 +21,38 @@ namespace {
 ZMResultEnum LoadAtlasImage(Render* render, const base::WString& path, ImageHandle** out) {
     return render ? render->LoadImage(path, nullptr, out, nullptr) : RESULT_FAIL;
 }
+
+// While it lives, what the library says about a file (why it refuses it) is
+// kept for the log, and still passed on to where the library writes it.
+class LibraryLines {
+public:
+    LibraryLines() : mPrevious(magic::GetLogSink()) {
+        sCurrent = this;
+        magic::SetLogSink(&Collect);
+    }
+    ~LibraryLines() {
+        magic::SetLogSink(mPrevious);
+        sCurrent = nullptr;
+    }
+    LibraryLines(const LibraryLines&) = delete;
+    LibraryLines& operator=(const LibraryLines&) = delete;
+
+    void Log(const base::WString& path) const {
+        for (const std::string& line : mLines)
+            ZM_LOG(u"Particle file '%s': %s\n", path, base::ToWide(base::ENCODING_UTF8, line));
+    }
+
+private:
+    static void Collect(const char* line) {
+        if (sCurrent == nullptr || line == nullptr) return;
+        sCurrent->mLines.emplace_back(line);
+        if (sCurrent->mPrevious != nullptr) sCurrent->mPrevious(line);
+    }
+
+    static inline LibraryLines* sCurrent = nullptr;
+    magic::LogSink mPrevious;
+    std::vector<std::string> mLines;
+};
 
 }  // namespace
 
@@ -62,7 +96,9 @@ ZMResultEnum ParticleSystem::LoadFile(const std::string& name, Render* render) {
     }
     data[size] = 0;
     stream.reset();
+    LibraryLines lines;
     const HM_FILE file = Magic_OpenFileInMemory(data.get(), size);
+    lines.Log(path);
     if (file <= 0) {
         ZM_LOG(u"Particle file '%s' is not a particle file\n", path);
         return RESULT_FAIL;

@@ -14,6 +14,8 @@ LogSink gSink = &StderrSink;
 
 void SetLogSink(LogSink sink) { gSink = sink; }
 
+LogSink GetLogSink() { return gSink; }
+
 void Log(const char* format, ...) {
     if (!gSink) return;
     char line[512];

@@ -7,6 +7,7 @@ using LogSink = void (*)(const char* line);
 
 // Null silences the library.
 void SetLogSink(LogSink sink);
+LogSink GetLogSink();
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace magic

@@ -122,13 +122,15 @@ TEST_F(ParticleTest, FailedLoadsLeaveNoEmitters) {
         const char* what;
         std::string file;  // written as td/fx/x.ptc unless empty
         const char* log;
+        const char* reason;  // the library's reason, in the log too
     };
     const Case cases[] = {
-        {"missing", "", "not found"},
-        {"empty", " ", "not a particle file"},
-        {"wrong version", "ptc 9\n", "not a particle file"},
-        {"cut inside an emitter", "ptc 1\nemitter \"e\"\n  particles\n", "not a particle file"},
-        {"binary", std::string("\x00\xff\x01ptc", 6), "not a particle file"},
+        {"missing", "", "not found", "not found"},
+        {"empty", " ", "not a particle file", "line 1: not a particle file"},
+        {"wrong version", "ptc 9\n", "not a particle file", "first line must be \"ptc 1\""},
+        {"cut inside an emitter", "ptc 1\nemitter \"e\"\n  particles\n", "not a particle file",
+         "missing \"end\""},
+        {"binary", std::string("\x00\xff\x01ptc", 6), "not a particle file", "line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +146,7 @@ TEST_F(ParticleTest, FailedLoadsLeaveNoEmitters) {
         EXPECT_EQ(ps->GetAtlasCount(), 0u);
         EXPECT_EQ(ps->CreateEmitter("e"), nullptr);
         EXPECT_TRUE(LogMentions(c.log));
+        EXPECT_TRUE(LogMentions(c.reason)) << c.reason;
     }
 }
 
