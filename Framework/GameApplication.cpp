@@ -82,7 +82,10 @@ ZMResultEnum GameApplication::Init() {
     const std::vector<base::WString>& args = GetArguments();
     base::WString dataFolder = GetExeFolder();
     if (!args.empty() && args[0] == u"--data_path") {
-        if (args.size() != 2) return RESULT_FAIL;
+        if (args.size() != 2) {
+            ZM_LOG(u"--data_path takes exactly one folder\n");
+            return RESULT_FAIL;
+        }
         dataFolder = args[1];
     }
     file::FileManager::GetInstance();
@@ -91,13 +94,21 @@ ZMResultEnum GameApplication::Init() {
     const base::WString userFolder = GetAppDataFolder() + mCompanyName + u"/" + mProductName + u"/";
     if (file::UserDataFileContainer* user = file::UserDataFileContainer::GetInstance())
         user->SetRoot(userFolder);
-    file::CreateFolders(userFolder);
+    if (file::CreateFolders(userFolder) != RESULT_OK)
+        ZM_LOG(u"The per-user folder '%s' cannot be created\n", userFolder);
+    // Nothing the program saves could be kept without it: a folder where the
+    // log cannot be written ends the start-up.
     ZMResultEnum result = InitLogFile(userFolder);
     if (result != RESULT_OK) return result;
     OnInit();
 
+    // Each step says what failed; the step itself has logged why where it knows.
+    auto failed = [](ZMResultEnum step, const char16_t* what) {
+        if (step != RESULT_OK) ZM_LOG(u"%s\n", what);
+        return step != RESULT_OK;
+    };
     result = PreInit();
-    if (result != RESULT_OK) return result;
+    if (failed(result, u"The game's preparation failed")) return result;
 
     mGameArea = {static_cast<float>(mDesignWidth - mGameWidth) * 0.5f, 0.0f, static_cast<float>(mGameWidth),
                  static_cast<float>(mDesignHeight)};
@@ -110,27 +121,34 @@ ZMResultEnum GameApplication::Init() {
     // Made before the window: it sets what the window needs to carry the device.
     mRender = new render::RenderDX9();
     result = FitScreenMode(mWindowed, p);
-    if (result != RESULT_OK) return result;
+    if (failed(result, u"No screen mode fits the displays")) return result;
     result = mWindow->Create({p.windowX, p.windowY}, {p.windowWidth, p.windowHeight},
                              {static_cast<int>(p.render.width), static_cast<int>(p.render.height)},
                              p.render.windowed != 0, mCaption);
-    if (result != RESULT_OK) return result;
+    if (failed(result, u"The window cannot be created")) return result;
     if (IsFinishing()) return RESULT_OK;  // a second instance: the running one was raised
     result = mRender->InitRender(mWindow, p.render);
-    if (result != RESULT_OK) return result;
+    if (failed(result, u"The renderer cannot be initialised")) return result;
     // Dialog animations load their mesh libraries' textures through it.
     widget::DialogAnimEffectsData::SetRender(mRender);
     result = PrepareRenderTarget(p);
-    if (result != RESULT_OK) return result;
+    if (failed(result, u"The off-screen render target cannot be made")) return result;
     mScreenMode = p;
     AddChild(mWindow);
     mFrameManager = new widget::FrameManager();
 
     if (!args.empty() && args[0] == u"--pack") {
-        if (args.size() != 2) return RESULT_FAIL;
-        return SetScreen(new gui::PackScreen(args[1]));
+        if (args.size() != 2) {
+            ZM_LOG(u"--pack takes exactly one folder\n");
+            return RESULT_FAIL;
+        }
+        result = SetScreen(new gui::PackScreen(args[1]));
+        failed(result, u"The pack-building screen cannot be shown");
+        return result;
     }
-    return CreateFirstScreen();
+    result = CreateFirstScreen();
+    failed(result, u"The first screen cannot be shown");
+    return result;
 }
 
 ZMResultEnum GameApplication::SetScreen(widget::BaseBoard* board) {

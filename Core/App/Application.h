@@ -38,6 +38,8 @@ public:
     float GetFontScale() const { return mFontScale; }
     void SetFontScale(float scale) { mFontScale = scale; }
     int GetExitCode() const { return mExitCode; }
+    // A failed start-up ends the process with a non-zero code.
+    void SetExitCode(int code) { mExitCode = code; }
 
 protected:
     std::list<ThreadWin32*> mThreads;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "Core/Base/Log.h"
 #include "Core/Base/ParseNumber.h"
 #include "Core/File/FileContainer.h"
 #include "Core/File/FileManager.h"
@@ -69,39 +70,67 @@ bool Begins(const base::WString& name, const base::WString& prefix) {
 PsdFolder::PsdFolder(const base::WString& folder, FileContainer* owner)
     : ImageContainer(folder, owner), mFolderOwner(owner) {
     if (owner == nullptr) return;
-    std::unique_ptr<FileInfo> info(owner->GetFileInfo(folder + u"/layers.xml"));
-    if (info == nullptr || info->GetOwner() == nullptr) return;
+    const base::WString path = folder + u"/layers.xml";
+    std::unique_ptr<FileInfo> info(owner->GetFileInfo(path));
+    if (info == nullptr || info->GetOwner() == nullptr) {
+        ZM_LOG(u"Layer list '%s' not found; the folder has no layers\n", path);
+        return;
+    }
     std::unique_ptr<base::Stream> stream(info->GetOwner()->OpenStream(info->GetPath()));
-    if (stream == nullptr) return;
+    if (stream == nullptr) {
+        ZM_LOG(u"Layer list '%s' cannot be opened; the folder has no layers\n", path);
+        return;
+    }
     const std::uint32_t size = stream->GetSize();
     std::unique_ptr<char[]> text(new (std::nothrow) char[std::size_t(size) + 1]);
-    if (text == nullptr) return;
-    if (stream->Read(text.get(), size) != size) return;
+    if (text == nullptr || stream->Read(text.get(), size) != size) {
+        ZM_LOG(u"Layer list '%s' cannot be read; the folder has no layers\n", path);
+        return;
+    }
     text[size] = '\0';
-    ReadLayers(text.get(), size);
+    ReadLayers(text.get(), size, path);
 }
 
 ImageContainer* PsdFolder::Open(const base::WString& folder, FileContainer* owner) {
     return new (std::nothrow) PsdFolder(folder, owner);
 }
 
-void PsdFolder::ReadLayers(const char* text, std::size_t size) {
+void PsdFolder::ReadLayers(const char* text, std::size_t size, const base::WString& path) {
     tinyxml2::XMLDocument document;
-    if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) return;
+    if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
+        // Nesting deeper than the parser goes is one of its errors too.
+        ZM_LOG(u"Layer list '%s' cannot be parsed (%s at line %d); the folder has no layers\n", path,
+               base::ToWide(base::ENCODING_UTF8, document.ErrorName()),
+               static_cast<std::int32_t>(document.ErrorLineNum()));
+        return;
+    }
     const tinyxml2::XMLElement* layers = document.FirstChildElement("Layers");
-    if (layers == nullptr) return;
+    if (layers == nullptr) {
+        ZM_LOG(u"Layer list '%s' has no Layers element; the folder has no layers\n", path);
+        return;
+    }
     FileManager* manager = FileManager::GetInstance();
     const float fileScale = manager != nullptr ? manager->GetLayoutScale() : 1.0f;
     const float scale = GetLayoutScale();
     for (const tinyxml2::XMLElement* e = layers->FirstChildElement("Layer"); e != nullptr;
          e = e->NextSiblingElement("Layer")) {
         const char* nameText = e->Attribute("name");
-        if (nameText == nullptr) break;
+        if (nameText == nullptr) {
+            ZM_LOG(u"Layer list '%s': a Layer without a name at line %d ends the list after %d layers\n",
+                   path, static_cast<std::int32_t>(e->GetLineNum()), static_cast<std::int32_t>(mList.size()));
+            break;
+        }
         const base::WString name = base::ToWide(base::ENCODING_UTF8, nameText);
         const std::int32_t x = Scaled(IntAttribute(e, "x", 0), fileScale);
         const std::int32_t y = Scaled(IntAttribute(e, "y", 0), fileScale);
         const std::int32_t width = Scaled(IntAttribute(e, "width", 0), fileScale);
         const std::int32_t height = Scaled(IntAttribute(e, "height", 0), fileScale);
+        // No image can be drawn at a negative size: the layer is left out.
+        if (width < 0 || height < 0) {
+            ZM_LOG(u"Layer list '%s': layer '%s' at line %d has a negative size (%d x %d) and is left out\n",
+                   path, name, static_cast<std::int32_t>(e->GetLineNum()), width, height);
+            continue;
+        }
         const std::int32_t opacity = IntAttribute(e, "opacity", 255);
         const std::int32_t index = IntAttribute(e, "ind", 0);
         auto found = mLayers.find(name);

@@ -6,7 +6,8 @@
 //
 // The list is read once, at construction: the "Layer" children of "Layers" in
 // document order, up to the first one without a name. A missing, unreadable or
-// malformed list gives a folder without layers. A repeated name keeps its first
+// malformed list gives a folder without layers, and a layer of negative width
+// or height is left out; each is logged. A repeated name keeps its first
 // description for lookups and appears in the list once per element.
 //
 // ListFiles, ListFolders, HasLayer and HasFolder lower-case what they are
@@ -53,8 +54,9 @@ public:
     bool HasFolder(const base::WString& prefix) override;
 
     // Reads the layers from the text of a layer list; what the constructor does
-    // with the file's contents (the fuzz target drives it directly).
-    void ReadLayers(const char* text, std::size_t size);
+    // with the file's contents (the fuzz target drives it directly). path: the
+    // list's name in the log.
+    void ReadLayers(const char* text, std::size_t size, const base::WString& path = u"layers.xml");
 
 private:
     FileContainer* mFolderOwner;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/ImageData.h"
@@ -50,7 +51,11 @@ ZMResultEnum ResourceTexture::Release() {
 ZMResultEnum ResourceTexture::DoLoad() {
     // A layer list can name a layer as its own atlas (or make two layers each
     // other's): loading must not recurse without end.
-    if (mLoading) return RESULT_FAIL;
+    if (mLoading) {
+        ZM_LOG(u"Texture '%s' is its own atlas, directly or through other layers; it is not loaded\n",
+               GetName());
+        return RESULT_FAIL;
+    }
     mLoading = true;
     ZMResultEnum result = RESULT_FAIL;
     std::uint32_t index = 0;
@@ -76,6 +81,7 @@ ZMResultEnum ResourceTexture::LoadAtlasParent() {
     mAtlasParent = manager->Get<ResourceTexture>(atlasPath);
     ResourceTexture* parent = mAtlasParent.Get();
     if (parent == nullptr || parent == this) {
+        if (parent == this) ZM_LOG(u"Texture '%s' names itself as its atlas; it is not loaded\n", GetName());
         mAtlasParent.Reset();
         return RESULT_FAIL;
     }

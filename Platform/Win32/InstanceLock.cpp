@@ -1,8 +1,9 @@
 // A program that owns a top-level window holds an flock on a file named after
-// the window's class and caption in the per-user folder, and listens on a local
-// datagram socket of the same name. A later start finds the lock held, asks
-// over the socket for the window to be restored and raised, and ends. The lock
-// goes with the process, so a crashed instance leaves nothing to clean up.
+// the window's class and caption in its per-user folder (never in a folder
+// other programs share), and listens on a local datagram socket of the same
+// name. A later start finds the lock held, asks over the socket for the
+// window to be restored and raised, and ends. The lock goes with the process,
+// so a crashed instance leaves nothing to clean up.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -38,22 +39,9 @@ std::uint64_t NameHash(const std::u16string& className, const std::u16string& ti
     return h;
 }
 
-std::string DataHome() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return {};
-    return std::string(home) + "/.local/share";
-}
-
-bool MakeFolders(const std::string& path) {
-    for (std::size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            std::string part = path.substr(0, i);
-            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        }
-    }
-    return true;
+std::string& LockFolder() {
+    static std::string folder;
+    return folder;
 }
 
 std::string Key(const std::u16string& className, const std::u16string& title) {
@@ -69,9 +57,9 @@ std::string Key(const std::u16string& className, const std::u16string& title) {
 }
 
 std::string LockPath(const std::u16string& className, const std::u16string& title) {
-    std::string home = DataHome();
-    if (home.empty() || !MakeFolders(home)) return {};
-    return home + "/." + Key(className, title) + ".lock";
+    const std::string& folder = LockFolder();
+    if (folder.empty()) return {};
+    return folder + "." + Key(className, title) + ".lock";
 }
 
 // Abstract socket names vanish with their process. The name follows the lock
@@ -94,6 +82,16 @@ socklen_t SocketAddress(const std::string& lockPath, sockaddr_un* addr) {
 }
 
 }  // namespace
+
+void SetInstanceLockFolder(const std::u16string& folder) {
+    std::string utf8;
+    if (folder.empty() || !WideToUtf8(folder.c_str(), &utf8) || utf8.empty()) {
+        LockFolder().clear();
+        return;
+    }
+    if (utf8.back() != '/') utf8 += '/';
+    LockFolder() = utf8;
+}
 
 void AcquireInstanceLock(WindowData& w) {
     std::string path = LockPath(w.className, w.title);

@@ -6,6 +6,8 @@
 // without WS_CAPTION is a borderless window: full screen is such a window placed
 // over a whole display, with no video mode change. SDL windows are made with
 // SDL_WINDOW_OPENGL under the GL attributes set when CreateWindowExW runs.
+#include <string>
+
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Win32Types.h"
 
@@ -126,6 +128,14 @@ BOOL IsWindowVisible(HWND window);
 // the lock of this class and exact caption (a proxy handle on which ShowWindow
 // and SetForegroundWindow ask that program to restore and raise its window).
 HWND FindWindowW(LPCWSTR className, LPCWSTR title);
+
+namespace win32 {
+// Our own addition: the folder the locks of top-level windows live in, the
+// program's per-user folder (set by the application before its window is
+// made). Until one is set no lock is taken, so no file lands anywhere else,
+// and FindWindowW finds only this process's windows.
+void SetInstanceLockFolder(const std::u16string& folder);
+}  // namespace win32
 // The previous visibility, as the real call reports it.
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);

@@ -106,8 +106,13 @@ protected:
     }
     std::string Xdotool(const std::vector<std::string>& args) { return mDesktop->Xdotool(args); }
 
-    void StartApp(const std::vector<std::string>& args) {
-        mApp = &mDesktop->Start("app", ZM_FRAMEWORK_APP_PATH, args, {"ZM_FULLSCREEN=1"});
+    void StartApp(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        std::vector<std::string> all = {"ZM_FULLSCREEN=1"};
+        all.insert(all.end(), env.begin(), env.end());
+        mApp = &mDesktop->Start("app", ZM_FRAMEWORK_APP_PATH, args, all);
+    }
+    std::string LogHtml() const {
+        return testsupport::ReadFile(mDesktop->DataHome() / "ZmTest/FrameworkApp/log.html");
     }
 
     ScreenSize mSize{1024, 768};
@@ -123,22 +128,85 @@ protected:
     }
 };
 
-// A failure of the first-screen step comes after the window runs: the loop
-// goes on with the window open and no screen, until the window is closed.
+// The pack arguments replace the first screen; a pack screen that has nothing
+// to build, or the wrong number of arguments, fails the start-up after the
+// window was made: the program ends at once, says why, and returns 1.
 TEST_F(FrameworkAppDriveBase, PackArgumentsReplaceTheFirstScreen) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--pack", "all"}, std::vector<std::string>{"--pack"},
-          std::vector<std::string>{"--pack", "a", "b"}}) {
-        SCOPED_TRACE(args.size());
-        StartApp(args);
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--pack", "all"}, "Pack: no pack is mounted"},
+        {{"--pack"}, "--pack takes exactly one folder"},
+        {{"--pack", "a", "b"}, "--pack takes exactly one folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        StartApp(c.args);
         ASSERT_TRUE(mApp->Started());
-        std::string window = mDesktop->WaitForWindow("Zm Framework Test", 30000);
-        ASSERT_FALSE(window.empty()) << Err();
-        ASSERT_TRUE(WaitForLine("drawn")) << Out() << Err();
+        EXPECT_EQ(mApp->Wait(30000), 1) << Err();
         EXPECT_EQ(Out().find("ready"), std::string::npos);
-        ASSERT_TRUE(mDesktop->Close(window));
-        EXPECT_EQ(mApp->Wait(15000), 0) << Err();
+        const std::string log = LogHtml();
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_NE(log.find("Start-up failed; the program ends"), std::string::npos) << log;
+        EXPECT_NE(log.find("</body></html>"), std::string::npos) << log;
     }
+}
+
+// A data folder whose first screen cannot be built ends the program at once,
+// with its reason in log.html and exit code 1, instead of a black window that
+// runs on; so does a per-user folder that cannot be made (the reason then
+// goes to the debugger output, standard error).
+TEST_F(FrameworkAppDriveBase, ABrokenDataFolderEndsTheProgramWithItsReason) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<Layers>";
+    const std::string background = R"(<Layer name="background" x="0" y="0" width="1024" height="768"/>)";
+    struct Case {
+        const char* what;
+        std::string layers;  // the layout's layers.xml; empty: no layout folder at all
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\x02 not a layer list", "layout/layers.xml' cannot be parsed"},
+        {"nested 100 000 deep", deep, "XML_ELEMENT_DEPTH_EXCEEDED"},
+        {"a button of negative width",
+         "<Layers>" + background +
+             R"(<Layer name="play" x="412" y="300" width="-200" height="80"/>)"
+             R"(<Layer name="quit" x="412" y="450" width="200" height="80"/></Layers>)",
+         "layer 'play' at line 1 has a negative size"},
+        {"a layer that is its own atlas",
+         R"(<Layers><Layer name="background" atlas="background" tu1="0" tv1="0" tu2="1" tv2="1"/></Layers>)",
+         "layout/background' names itself as its atlas"},
+        {"no layout folder", "", "No layout folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Data());
+        WriteLayout(Data() + "/layout/");
+        if (c.layers.empty()) {
+            std::filesystem::remove_all(Data() + "/layout");
+        } else {
+            Put(Data() + "/layout/layers.xml", fixture::Bytes(c.layers.begin(), c.layers.end()));
+        }
+        StartApp({"--data_path", Data()});
+        ASSERT_TRUE(mApp->Started());
+        EXPECT_EQ(mApp->Wait(30000), 1) << Err();
+        EXPECT_EQ(Out().find("ready"), std::string::npos);
+        const std::string log = LogHtml();
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_NE(log.find("The first screen cannot be shown"), std::string::npos) << log;
+        EXPECT_NE(log.find("Start-up failed; the program ends"), std::string::npos) << log;
+    }
+    // A data home below a plain file: the per-user folder cannot be made.
+    const std::string plain = (mDesktop->Folder() / "plain").string();
+    Put(plain, {1});
+    StartApp({"--data_path", Data()}, {"XDG_DATA_HOME=" + plain + "/share"});
+    ASSERT_TRUE(mApp->Started());
+    EXPECT_EQ(mApp->Wait(30000), 1) << Err();
+    EXPECT_NE(Err().find("ZmTest/FrameworkApp/' cannot be created"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("cannot open the log file"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("Start-up failed; the program ends"), std::string::npos) << Err();
 }
 
 TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {

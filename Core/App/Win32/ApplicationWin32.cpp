@@ -67,6 +67,8 @@ ZMResultEnum ApplicationWin32::InitPlatform() {
 
 ZMResultEnum ApplicationWin32::InitLogFile(const base::WString& folder) {
     mUserFolder = folder;
+    // The single-instance lock of the window lives here too, not in a folder shared with other programs.
+    win32::SetInstanceLockFolder(folder);
     base::WString path = folder + u"log.html";
     // Before the file is attached, so this reaches the debugger output only.
     ZM_LOG(u"%s(0): Html log file\n", path);
@@ -88,7 +90,15 @@ ZMResultEnum ApplicationWin32::OnUpdate(float) {
 }
 
 ZMResultEnum ApplicationWin32::Main() {
-    if (Application* application = base::Singletone<Application>::GetInstance()) application->Init();
+    Application* application = base::Singletone<Application>::GetInstance();
+    if (application != nullptr && application->Init() != RESULT_OK) {
+        // A start-up that stopped half way would otherwise show a black
+        // window, or nothing, and end as if all went well.
+        ZM_LOG(u"Start-up failed; the program ends\n");
+        application->SetExitCode(1);
+        Finish();
+        return RESULT_FAIL;
+    }
     if (!IsFinishing()) Run();
     return RESULT_OK;
 }

@@ -20,14 +20,17 @@ public:
     ZMResultEnum OnUpdate(float dt) override;
     // Runs the application's start-up, then the loop unless the application
     // finished during it (a second start, a renderer without the shader versions).
+    // A failed start-up is logged, ends the program without the loop and sets
+    // the exit code to 1.
     virtual ZMResultEnum Main();
     // Module handle, executable folder, the debugger-output log and the
     // application-data folder (the documents folder when that one is unknown).
     virtual ZMResultEnum InitPlatform();
     virtual ZMResultEnum OnInit() { return RESULT_OK; }
 
-    // Records the user folder (ending in "/") and opens "log.html" in it; 1
-    // when the file cannot be opened (the log then goes to the debugger only).
+    // Records the user folder (ending in "/"), where the window's single-instance
+    // lock goes too, and opens "log.html" in it; 1 when the file cannot be
+    // opened (the log then goes to the debugger only).
     ZMResultEnum InitLogFile(const base::WString& folder);
 
     const base::WString& GetAppDataFolder() const { return mAppDataFolder; }

@@ -43,7 +43,7 @@ struct Record {
 };
 Record gRecord;
 
-enum class Mode { kRunChild, kFailBeforeWindow, kFinishDuringInit, kRenderFailed };
+enum class Mode { kRunChild, kFailBeforeWindow, kFailAfterWindow, kFinishDuringInit, kRenderFailed };
 Mode gMode = Mode::kRunChild;
 
 class LoopApplication : public app::Application {
@@ -57,6 +57,10 @@ public:
                 AddChild(gRecord.child);
                 return RESULT_OK;
             case Mode::kFailBeforeWindow:
+                return RESULT_FAIL;
+            case Mode::kFailAfterWindow:
+                gRecord.child = new CountdownTask(3);
+                AddChild(gRecord.child);
                 return RESULT_FAIL;
             case Mode::kFinishDuringInit:
                 gRecord.child = new CountdownTask(3);
@@ -157,15 +161,19 @@ TEST_F(ApplicationTest, TheLoopLastsAsLongAsTheChildTask) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ApplicationTest, AFailureBeforeTheWindowJoinedEndsAfterOnePass) {
-    EXPECT_EXIT(
-        {
-            int code = RunEntry({"prog"}, Mode::kFailBeforeWindow);
-            CHECK_OR_EXIT(code == 0, 2);
-            CHECK_OR_EXIT(gRecord.updates == 1, 3);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+// Before or after the window joined, a failed start-up never runs the loop
+// (no black window left open) and the process says so: in the log and by its code.
+TEST_F(ApplicationTest, AFailedStartUpIsLoggedSkipsTheLoopAndEndsWithCodeOne) {
+    for (const Mode mode : {Mode::kFailBeforeWindow, Mode::kFailAfterWindow}) {
+        EXPECT_EXIT(
+            {
+                int code = RunEntry({"prog"}, mode);
+                CHECK_OR_EXIT(code == 1, 2);
+                CHECK_OR_EXIT(gRecord.updates == 0, 3);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "Start-up failed; the program ends");
+    }
 }
 
 TEST_F(ApplicationTest, FinishingDuringStartUpSkipsTheLoop) {

@@ -180,7 +180,9 @@ TEST_F(Textures, FolderLayersAndTheirAtlases) {
 
     EXPECT_EQ(Load(u"lost", folder.get()).Get(), nullptr);
     EXPECT_FALSE(Cached(u"ui/f/nowhere.png"));
+    Log().clear();
     EXPECT_EQ(Load(u"self", folder.get()).Get(), nullptr);  // its own atlas: refused, no endless recursion
+    EXPECT_TRUE(LogMentions("ui/f/self") && LogMentions("is not loaded"));
     EXPECT_EQ(Load(u"nofile", folder.get()).Get(), nullptr);
     EXPECT_EQ(Load(u"unknown", folder.get()).Get(), nullptr);
     play.Reset();

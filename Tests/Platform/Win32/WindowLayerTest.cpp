@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,21 @@ LRESULT RecordProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProcW(hwnd, msg, w, l);
 }
 
+// The program's own folder below the data home, as an application sets it.
+std::string LockFolderOfDataHome() { return std::string(getenv("XDG_DATA_HOME")) + "/program/"; }
+void UseLockFolderOfDataHome() {
+    const std::string folder = LockFolderOfDataHome();
+    mkdir(folder.c_str(), 0700);
+    win32::SetInstanceLockFolder(std::u16string(folder.begin(), folder.end()));
+}
+
 class WindowLayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         static const testsupport::TempFolder home("layer");
         setenv("XDG_DATA_HOME", home.String().c_str(), 1);
+        UseLockFolderOfDataHome();
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;
@@ -382,11 +393,22 @@ TEST_F(WindowLayerTest, AnotherProgramFindsTheWindowAndRaisesIt) {
         PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);
     }
     EXPECT_TRUE(IsWindowVisible(hwnd));
+    // The lock is the program's own file, in its own folder: nothing lands in
+    // the data home that other programs share.
+    std::vector<std::string> home, own;
+    for (const auto& e : std::filesystem::directory_iterator(getenv("XDG_DATA_HOME")))
+        home.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(LockFolderOfDataHome()))
+        own.push_back(e.path().filename().string());
+    EXPECT_EQ(home, std::vector<std::string>{"program"});
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].rfind(".LayerTestWindow-", 0), 0u) << own[0];
 }
 
 TEST(FindWindowHelper, FindAndRestore) {
     const char* caption = getenv("ZM_FIND_CAPTION");
     if (!caption) GTEST_SKIP() << "run by AnotherProgramFindsTheWindowAndRaisesIt";
+    UseLockFolderOfDataHome();
     std::u16string title(caption, caption + std::string(caption).size());
     HWND found = FindWindowW(u"LayerTestWindow", title.c_str());
     if (!found) std::_Exit(3);

@@ -194,6 +194,14 @@ TEST_F(TestAppDrive, ASecondStartRaisesTheFirstWindowAndExits) {
         return Err("first").find("Restoring the window at the request of a later start") != std::string::npos;
     }));
     EXPECT_EQ(FindWindows(kCaption).size(), 1u);
+    // The lock that the second start found is the program's own file in its
+    // per-user folder; the data home shared with other programs gets none.
+    std::vector<std::string> locks;
+    for (const auto& e : std::filesystem::directory_iterator(UserFolder()))
+        if (e.path().extension() == ".lock") locks.push_back(e.path().filename().string());
+    EXPECT_EQ(locks.size(), 1u);
+    for (const auto& e : std::filesystem::directory_iterator(mDesktop.DataHome()))
+        EXPECT_TRUE(e.is_directory()) << e.path();
 
     // Another caption is another program: it runs beside the first.
     ChildProcess& other = Start("other", {"--data_path", Data(), "--caption", "Zm Other"});
@@ -214,10 +222,11 @@ TEST_F(TestAppDrive, ASecondStartRaisesTheFirstWindowAndExits) {
 
 TEST_F(TestAppDrive, ADataFolderThatCannotBeEnteredIsALoggedFailure) {
     ChildProcess& app = Start("bad", {"--data_path", mDesktop.Folder().String() + "/missing"});
-    EXPECT_EQ(app.Wait(), 0);
+    EXPECT_EQ(app.Wait(), 1);  // a failed start-up
     EXPECT_NE(Err("bad").find("Cannot use the data folder '" + mDesktop.Folder().String() + "/missing'"),
               std::string::npos)
         << Err("bad");
+    EXPECT_NE(Err("bad").find("Start-up failed; the program ends"), std::string::npos) << Err("bad");
     EXPECT_FALSE(WaitForLine("bad", "ready", 0));
     EXPECT_TRUE(FindWindows(kCaption).empty());
 }

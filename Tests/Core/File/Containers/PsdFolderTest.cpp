@@ -80,40 +80,70 @@ TEST_F(LayerFolder, AttributesBecomeDescriptions) {
     EXPECT_EQ(N(folder->GetRealPath()), "td/ui/menu/");
 }
 
+// Every list that ends early or is refused says why in the log.
 TEST_F(LayerFolder, WhatEndsOrEmptiesTheList) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<Layers>";
     struct Case {
         const char* what;
         std::string xml;
         Names layers;
+        const char* logged;  // null: nothing is logged
     } cases[] = {
         {"a layer without a name ends the list",
          LayersXml({R"(name="a")", R"(x="1")", R"(name="c")"}),
-         {u"a"}},
-        {"a first layer without a name", LayersXml({R"(x="1")", R"(name="c")"}), {}},
-        {"other elements are skipped", "<Layers><Group name=\"g\"/><Layer name=\"a\"/></Layers>", {u"a"}},
-        {"no Layers element", "<Other><Layer name=\"a\"/></Other>", {}},
-        {"malformed XML", "<Layers><Layer name=\"a\"", {}},
-        {"empty file", "", {}},
+         {u"a"},
+         "a Layer without a name at line 4 ends the list after 1 layers"},
+        {"a first layer without a name",
+         LayersXml({R"(x="1")", R"(name="c")"}),
+         {},
+         "at line 3 ends the list after 0"},
+        {"other elements are skipped",
+         "<Layers><Group name=\"g\"/><Layer name=\"a\"/></Layers>",
+         {u"a"},
+         nullptr},
+        {"no Layers element", "<Other><Layer name=\"a\"/></Other>", {}, "has no Layers element"},
+        {"malformed XML", "<Layers><Layer name=\"a\"", {}, "cannot be parsed"},
+        {"nested 100 000 deep", deep, {}, "XML_ELEMENT_DEPTH_EXCEEDED"},
+        {"empty file", "", {}, "cannot be parsed (XML_ERROR_EMPTY_DOCUMENT"},
         {"a zero byte ends the text",
          std::string("<Layers><Layer name=\"a\"/></Layers>") + std::string(1, '\0') + "junk",
-         {u"a"}},
+         {u"a"},
+         nullptr},
+        {"a negative width leaves the layer out",
+         LayersXml({R"(name="a")", R"(name="wide" width="-5" height="3")", R"(name="c")"}),
+         {u"a", u"c"},
+         "layer 'wide' at line 4 has a negative size (-5 x 3) and is left out"},
+        {"a negative height leaves the layer out",
+         LayersXml({R"(name="tall" x="-4" y="-4" width="2" height="-1")", R"(name="c" x="-4")"}),
+         {u"c"},
+         "layer 'tall' at line 3 has a negative size (2 x -1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put("ui/f/layers.xml", c.xml);
+        Log().clear();
         std::unique_ptr<file::ImageContainer> folder(
             file::FileManager::GetInstance()->OpenImageContainer(u"ui/f"));
         ASSERT_NE(folder, nullptr);
         Names got;
         for (std::int32_t i = 0; i < folder->GetLayerCount(); ++i) got.push_back(folder->GetLayer(i)->name);
         EXPECT_EQ(got, c.layers);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(LogMentions(c.logged)) << (Log().empty() ? "" : N(Log().back()));
+            EXPECT_TRUE(LogMentions("ui/f/layers.xml"));
+        } else {
+            EXPECT_TRUE(Log().empty()) << N(Log().front());
+        }
     }
     std::remove("ui/f/layers.xml");
+    Log().clear();
     std::unique_ptr<file::ImageContainer> folder(
         file::FileManager::GetInstance()->OpenImageContainer(u"ui/f"));
     ASSERT_NE(folder, nullptr);  // a folder without a list is a folder without layers
     EXPECT_EQ(folder->GetLayerCount(), 0);
     EXPECT_EQ(folder->GetLayer(0), nullptr);
+    EXPECT_TRUE(LogMentions("Layer list 'ui/f/layers.xml' not found"));
 }
 
 TEST_F(LayerFolder, RepeatedNamesKeepTheFirstAndCountEveryEntry) {
