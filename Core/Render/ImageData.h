@@ -22,6 +22,11 @@ public:
     // for them: no device takes more, and a forged header must not steer a
     // multi-gigabyte allocation.
     static constexpr std::int32_t kMaxDimension = 16384;
+    // The most pixels an image through DevIL may decode to (a 4096 x 4096
+    // atlas, or any shape of that area), besides what its own bytes can
+    // describe; see ImageFileCheck. DDS data and raw layers are stored whole,
+    // so their files bound them.
+    static constexpr std::int64_t kMaxPixels = 4096 * 4096;
 
     ImageData() = default;
     ImageData(const ImageData&) = delete;

@@ -2,9 +2,11 @@
 
 #include <IL/il.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "Core/Render/GifFirstFrame.h"
@@ -54,6 +56,38 @@ bool PaletteIndicesFit() {
     return true;
 }
 
+// Every block the library holds. It is initialised and shut down around each
+// image, so what is still here after the shutdown was lost by the library.
+std::unordered_set<void*>& LibraryBlocks() {
+    static std::unordered_set<void*> blocks;
+    return blocks;
+}
+
+void* ILAPIENTRY LibraryAlloc(const ILsizei size) {
+    void* block = nullptr;
+    // The library's own allocator aligns to 16 bytes; its converters may rely on it.
+    if (posix_memalign(&block, 16, size > 0 ? static_cast<std::size_t>(size) : 1) != 0) return nullptr;
+    LibraryBlocks().insert(block);
+    return block;
+}
+
+void ILAPIENTRY LibraryFree(const void* CONST_RESTRICT block) {
+    // A block that is not ours any more was released after a shutdown; it must not be freed twice.
+    if (block == nullptr || LibraryBlocks().erase(const_cast<void*>(block)) == 0) return;
+    std::free(const_cast<void*>(block));
+}
+
+void StartLibrary() {
+    ilSetMemory(&LibraryAlloc, &LibraryFree);
+    ilInit();
+}
+
+void ShutDownLibrary() {
+    ilShutDown();
+    for (void* lost : LibraryBlocks()) std::free(lost);
+    LibraryBlocks().clear();
+}
+
 }  // namespace
 
 ImageDataDevil::~ImageDataDevil() { Close(); }
@@ -66,13 +100,13 @@ void ImageDataDevil::Close() {
         ilDeleteImages(1, &name);
         mImageName = 0;
     }
-    ilShutDown();
+    ShutDownLibrary();
     mLibraryLive = false;
 }
 
 ZMResultEnum ImageDataDevil::Open(base::Stream* stream, const base::WString& extension) {
     Close();
-    ilInit();
+    StartLibrary();
     mLibraryLive = true;
     mStream = stream;
     mExtension = extension;
@@ -121,7 +155,8 @@ ZMResultEnum ImageDataDevil::Open(base::Stream* stream, const base::WString& ext
     const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
     const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
     // Checked before the conversion, which allocates width * height * 4 bytes.
-    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) {
+    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension ||
+        static_cast<std::int64_t>(width) * height > kMaxPixels) {
         LogImageError(u"Image: image size out of range");
         Close();
         return RESULT_FAIL;

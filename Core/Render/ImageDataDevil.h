@@ -3,6 +3,8 @@
 // converted to 8-bit RGBA. The library is initialised at Open and shut down
 // once the image is decoded or the decoder is destroyed, so no library state
 // outlives one image; one DevIL decoder is open at a time (main thread only).
+// The library allocates through us: what its error paths lose (the row table
+// of a PNG that libpng gives up on) is freed once it has shut down.
 #include <cstdint>
 
 #include "Core/Render/ImageData.h"

@@ -1,7 +1,8 @@
 // fuzz-deps: zm_render
 // Images that go through DevIL (and raw layer pixels): the first byte picks
 // the extension, the rest is the file. Whatever the library accepts must come
-// out within the size limit and decode inside a destination of that size.
+// out within the size limits and decode inside a destination of that size;
+// nothing the library allocates on the way may be lost.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,9 +13,6 @@
 #include "Core/Render/HitMask.h"
 #include "Core/Render/ImageData.h"
 #include "Core/Render/ImageLoader.h"
-
-// DevIL 1.7.8 loses small blocks on some broken files; the library's, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libIL.so\n"; }
 
 namespace {
 
@@ -44,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Check(data->GetWidth() >= 1 && data->GetWidth() <= render::ImageData::kMaxDimension);
     Check(data->GetHeight() >= 1 && data->GetHeight() <= render::ImageData::kMaxDimension);
     Check(data->GetKind() == render::ImageData::KIND_ARGB && data->GetLevelCount() == 1);
+    Check(std::int64_t(data->GetWidth()) * data->GetHeight() <= render::ImageData::kMaxPixels);
     const std::uint32_t pitch = static_cast<std::uint32_t>(data->GetWidth()) * 4;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) *
                                      static_cast<std::uint32_t>(data->GetHeight()));

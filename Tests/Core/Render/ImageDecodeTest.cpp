@@ -7,10 +7,6 @@
 #include "Core/Render/ImageDataDevil.h"
 #include "Tests/Core/Render/ImageFixtures.h"
 
-// DevIL 1.7.8 loses a small block when libpng gives up on a truncated file;
-// that is the library's, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libIL.so\n"; }
-
 namespace {
 
 using fixture::Bytes;
@@ -156,6 +152,9 @@ std::size_t FindJpegFrame(const Bytes& jpeg) {
 
 TEST(DevilDecodeTest, BrokenOrOversizedFilesFailTheOpen) {
     const Bytes png = fixture::MakePng(4, 4, std::vector<std::uint32_t>(16, 0xFF00FF00));
+    std::vector<std::uint32_t> noise(256 * 128);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    const Bytes bigPng = fixture::MakePng(256, 128, noise);
     Bytes badCrc = png;
     badCrc[40] ^= 0xFF;
     const std::uint32_t palette[4] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
@@ -171,20 +170,45 @@ TEST(DevilDecodeTest, BrokenOrOversizedFilesFailTheOpen) {
         {"empty", {}, u".png"},
         {"garbage", Bytes(200, 0x5A), u".png"},
         {"cut short", Bytes(png.begin(), png.begin() + 45), u".png"},
+        {"cut inside its pixels", Bytes(bigPng.begin(), bigPng.begin() + bigPng.size() / 2), u".png"},
+        // Whole chunks, but libpng gives up half way through the rows; what the
+        // image library allocated on the way is freed all the same (the
+        // sanitizer build checks for leaks).
+        {"damaged inside its pixels", Patched(bigPng, bigPng.size() / 2, {0x00, 0xFF, 0x00, 0xFF}), u".png"},
         {"corrupt data", badCrc, u".png"},
         {"png wider than any texture", fixture::MakePng(16385, 1, {}), u".png"},
         {"png header of 2^31 rows", Patched(png, 20, {0x80, 0, 0, 0}), u".png"},
         {"tga header past the limit", Patched(tga, 12, {0x01, 0x40}), u".tga"},
         {"bmp header past the limit", Patched(bmp, 18, {0x01, 0x40, 0, 0}), u".bmp"},
         {"bmp of -2^31 rows", Patched(bmp, 22, {0, 0, 0, 0x80}), u".bmp"},
+        // The library would allocate 7.5 GB of colour table, or read its
+        // channel masks and pixels from outside the file.
+        {"bmp colour count past any table", Patched(bmp, 46, {0x70, 0x70, 0x70, 0x70}), u".bmp"},
+        {"bmp pixels inside the header", Patched(bmp, 10, {0, 0, 0, 0}), u".bmp"},
+        {"bmp channel masks past the end", Patched(Bytes(bmp.begin(), bmp.begin() + 54), 28, {16, 0, 3}),
+         u".bmp"},
+        {"bmp header past the end", Patched(Bytes(bmp.begin(), bmp.begin() + 40), 14, {40}), u".bmp"},
         {"jpeg frame past the limit", Patched(jpeg, FindJpegFrame(jpeg) + 5, {0x40, 0x01}), u".jpg"},
         {"gif screen past the limit", Patched(gif, 6, {0x01, 0x40}), u".gif"},
         // The library would write this frame past the end of its image.
         {"gif frame outside the screen", Patched(gif, 26, {2, 0}), u".gif"},
         {"gif frame below the screen", Patched(gif, 28, {1, 0}), u".gif"},
         {"gif cut inside a frame", Bytes(gif.begin(), gif.end() - 4), u".gif"},
+        // A chunk that claims more than the file holds had the library read
+        // on past the end, one error at a time, for minutes.
+        {"png chunk longer than the file", Patched(png, 33, {0x7F, 0xFF, 0xFF, 0x00}), u".png"},
+        {"png without its end chunk", Bytes(png.begin(), png.end() - 12), u".png"},
         {"garbage bmp", Bytes(60, 0x01), u".bmp"},
         {"garbage jpg", Bytes(300, 0xFF), u".jpg"},
+        // The library would skip a segment past the end without ever stopping.
+        {"jpeg comment past the end",
+         [&] {
+             Bytes b = Bytes(jpeg.begin(), jpeg.begin() + 20);
+             b.insert(b.end(), {0xFF, 0xFE, 0x00, 0xD9, 'x'});
+             return b;
+         }(),
+         u".jpg"},
+        {"jpeg cut inside its scan", Bytes(jpeg.begin(), jpeg.end() - 10), u".jpg"},
         {"garbage gif", Bytes(30, 0x47), u".gif"},
     };
     for (const auto& c : cases) {
