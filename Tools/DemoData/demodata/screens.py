@@ -77,11 +77,25 @@ def caption_bar(w, h=70):
     return c.done()
 
 
-def hover_button(ll, stem, name, x, y, w, h):
+# The game's bitmap fonts as the baker makes them: face, bold, condensed, pixel size.
+GAME_FONTS = {"main_32_1": (True, False, 32), "main_32_2": (False, False, 32), "main_42_2": (True, False, 42),
+              "main_80": (True, False, 80), "main_42_3": (True, True, 42)}
+LABELS = []  # (localized key, label width, font) of every hover button
+
+
+def text_width(text, font_name):
+    bold, condensed, size = GAME_FONTS[font_name]
+    return D.font(size, bold, condensed).getlength(text)
+
+
+def hover_button(ll, stem, name, x, y, w, h, font=None):
     """A hover-button sub-folder "button/<stem>_<name>": its place and its label
-    rectangle (the game draws the localized label there)."""
+    rectangle (the game draws the localized label there, one line, in the
+    screen's label font: main_80 for "b2_play", main_42_3 or main_42_2 else)."""
     ll.add_rect("button/%s_%s/pos" % (stem, name), x, y, w, h)
     ll.add_rect("button/%s_%s/label" % (stem, name), x + 10, y + 6, w - 20, h - 16)
+    key = "%s_%s" % (stem, name)
+    LABELS.append((key, w - 12, font or ("main_80" if key == "b2_play" else "main_42_3")))
 
 
 def stem_images(ll, stem, w, h, style="green", over_style=None):
@@ -377,7 +391,7 @@ def ingame_menu(out):
     names = [("resume", "Resume"), ("restart", "Restart"), ("levels", "Levels"), ("mmenu", "Main menu"),
              ("options", "Options"), ("close", "Close")]
     for i, (name, text) in enumerate(names):
-        hover_button(ll, "b1", name, 362, 246 + i * 72, 300, 62)
+        hover_button(ll, "b1", name, 362, 246 + i * 72, 300, 62, font="main_42_2")
         texts.put("b1_" + name, text)
     ll.add_rect("text/caption", 322, 170, 380, 70)
     ll.save()
@@ -499,6 +513,13 @@ def shop(out):
     ll.save()
 
 
+def check_labels():
+    """Every hover label fits its button in the font the game draws it with."""
+    for key, width, font_name in LABELS:
+        text = texts.STRINGS.get(key, "")
+        assert text_width(text, font_name) <= width, (key, text, width)
+
+
 def write(out):
     main_menu(out)
     modal(out)
@@ -511,3 +532,4 @@ def write(out):
     unlock_message(out)
     options(out)
     shop(out)
+    check_labels()
