@@ -171,9 +171,9 @@ def auto_plan(key):
     spec = LV.WAVES[key]
     level = LV.LEVELS[spec["map"]]
     available = set()
-    for e, l, ids in C.UNLOCKS:
+    for e, l, quiet, announced in C.UNLOCKS:
         if (e, l) <= (key[1], key[2] if key[0] == "normal" else 0):
-            available.update(ids)
+            available.update(quiet + announced)
     kinds = [t for t in (10000, 20000, 10000, 30000, 40000, 20000) if t in available]
     cover = []
     for i, s in enumerate(level["spots"]):

@@ -177,12 +177,15 @@ UNIT_BY_ID = {u["id"]: u for u in UNITS}
 # (episode, level index, ids newly buildable there); the list grows line by line.
 
 UNLOCKS = [
-    (0, 0, [10000, 10001, 20000, 20001, 3000]),
-    (0, 1, [30000, 30001, 10002, 20002, 3001]),
-    (0, 2, [40000, 40001, 40002, 30002, 3002]),
-    (1, 0, [10100, 20100, 30100, 40100, 3003]),
-    (1, 1, [10200, 20200, 30200, 40200, 3004]),
-    (1, 2, []),
+    # (episode, level index, ids that become buildable quietly, ids announced by the unlock message):
+    # the quiet ones stand on a line of their own before the announced ones, so
+    # the level's list of new towers is only the last line's.
+    (0, 0, [10001, 20001], [10000, 20000, 3000]),
+    (0, 1, [10002, 20002, 30001], [30000, 3001]),
+    (0, 2, [30002, 40001, 40002], [40000, 3002]),
+    (1, 0, [], [10100, 20100, 30100, 40100, 3003]),
+    (1, 1, [], [10200, 20200, 30200, 40200, 3004]),
+    (1, 2, [], []),
 ]
 
 # Hardcore announces these at its first level; they stand for the rules of the mode.

@@ -412,7 +412,7 @@ def unlock_message(out):
     c = Canvas(180, 180)
     c.circle(90, 90, 86, fill=(255, 255, 255, 30), outline=D.GOLD, width=3)
     ll.add("icon_ring", c.done(), 422, 220)
-    ids = [i for _, _, ids in C.UNLOCKS for i in ids] + C.HARDCORE_ITEMS
+    ids = [i for _, _, quiet, announced in C.UNLOCKS for i in quiet + announced] + C.HARDCORE_ITEMS
     for item in ids:
         icon = unlock_icon(item)
         ll.add("icons/id%d" % item, icon, 512 - icon.width // 2, 310 - icon.height // 2)

@@ -143,7 +143,11 @@ def write(out):
         lines.append("%d;%d;%d;%d;0" % (e["index"], e["levels"], e["hardcore"], e["stars"]))
     out.text("td/setup_sheet.csv", "\n".join(lines) + "\n")
 
-    lines = ["%d;%d;%s" % (e, l, ",".join(str(i) for i in ids)) for e, l, ids in C.UNLOCKS]
+    lines = []
+    for e, l, quiet, announced in C.UNLOCKS:
+        if quiet:
+            lines.append("%d;%d;%s" % (e, l, ",".join(str(i) for i in quiet)))
+        lines.append("%d;%d;%s" % (e, l, ",".join(str(i) for i in announced)))
     out.text("td/unlocks.csv", "\n".join(lines) + "\n")
 
     lines = ['<?xml version="1.0" encoding="utf-8"?>', "<upgrades>"]
