@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,6 +142,43 @@ TEST_F(GameData, TheSheetsLoadAndEveryGraphicHasWhatItsUserPlays) {
     EXPECT_GE(towers, 20);
     EXPECT_GE(units, 10);
     EXPECT_GT(Frames("td/tower3_1b", "fire"), 0u) << "the arc bullet's flight";
+}
+
+// A rotating tower's shot starts at its muzzle: the bullet adds (w/2 - b.x) + (w/2 - s.x)
+// and s.y - b.y to the tower's place, s the s_point frame 32 - d when the turret shows
+// direction d, which faces the angle 360 - (d + 0.5) * 11.25 (0 down, 90 right).
+TEST_F(GameData, EveryRotatingTowerShootsFromTheMuzzleItFaces) {
+    int checked = 0;
+    for (const auto& [name, g] : mGraphics) {
+        std::vector<base::WString> points, all;
+        g.atlas->ListFiles(W(g.folder + "/s_point"), false, &points, false);
+        if (points.size() != 32) continue;
+        g.atlas->ListFiles(W(g.folder), true, &all, false);
+        float w = 0;
+        for (const base::WString& l : all) {
+            const base::ImageInfo* info = g.atlas->FindLayer(l);
+            w = std::max(w, info->x + info->width);
+        }
+        const base::ImageInfo* b = g.atlas->FindLayer(W(g.folder + "/base_point/b"));
+        ASSERT_NE(b, nullptr) << name;
+        for (int d = 0; d < 32; ++d) {
+            const int k = 32 - d > 31 ? 0 : 32 - d;
+            const base::ImageInfo* s = g.atlas->FindLayer(points[static_cast<std::size_t>(k)]);
+            const float dx = (w / 2 - b->x) + (w / 2 - s->x), dy = s->y - b->y;
+            const float faced = 360.0f - (static_cast<float>(d) + 0.5f) * 11.25f;
+            const float fx = std::sin(faced * 3.14159265f / 180.0f),
+                        fy = std::cos(faced * 3.14159265f / 180.0f);
+            // The muzzle sits off the turret's centre along the facing.
+            const base::ImageInfo* opposite =
+                g.atlas->FindLayer(points[static_cast<std::size_t>((k + 16) % 32)]);
+            const float ox = (w / 2 - b->x) + (w / 2 - opposite->x), oy = opposite->y - b->y;
+            const float along = (dx - ox) * fx + (dy - oy) * fy, across = (dx - ox) * fy - (dy - oy) * fx;
+            EXPECT_GT(along, 0.0f) << name << " direction " << d;
+            EXPECT_LT(std::abs(across), std::abs(along) * 0.25f) << name << " direction " << d;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 }
 
 TEST_F(GameData, EveryEpisodeHasItsLevelFilesAndEachLoads) {

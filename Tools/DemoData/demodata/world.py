@@ -250,6 +250,7 @@ def tower_atlas(out, fam):
         g = sheets.tower_graphic(fam, tier)
         sheet = g
         if fam["rotating"]:
+            muzzles = {}
             for d in range(32):
                 # Direction frame d faces the game's angle 360 - (d + 0.5) * 11.25 (0 = down, 90 = right).
                 a = math.radians(360 - (d + 0.5) * 11.25)
@@ -257,10 +258,12 @@ def tower_atlas(out, fam):
                 for k in range(4):
                     ll.add_atlas("%s/r%03d" % (g, d * 4 + k), art.dart_tower(tier, screen, k), 0, 0, sheet)
                 # The muzzle offset (mx, my) from the base is stored as (b.x - mx, b.y + my)
-                # and read back by the shot for the frame 32 - d.
+                # and read back by the shot from the s_point frame numbered 32 - d.
                 mx = math.cos(screen) * 28
                 my = math.sin(screen) * 28 * 0.75 + (26 - art.BASE_Y)
-                ll.add_point("%s/s_point/p%02d" % (g, (32 - d) % 32), art.BASE_X - mx, art.BASE_Y + my)
+                muzzles[(32 - d) % 32] = (art.BASE_X - mx, art.BASE_Y + my)
+            for k in range(32):  # frames count in layer order
+                ll.add_point("%s/s_point/p%02d" % (g, k), *muzzles[k])
         else:
             paint = {"cannon": art.cannon_tower, "artillery": art.catapult_tower,
                      "support": art.crystal_tower}[fam["key"]]
