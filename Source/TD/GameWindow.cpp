@@ -5,6 +5,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Framework/GameApplication.h"
 #include "Source/TD/Game.h"
+#include "Source/TD/HUD.h"
 #include "Source/TD/HUDServices.h"
 #include "Source/TD/HUDWindow.h"
 #include "Source/TD/ProfileProgress.h"
@@ -81,6 +82,8 @@ ZMResultEnum GameWindow::Init() {
     services.drawSidePictures = [](render::Graphics* graphics) { drawSidePictures(graphics); };
     mMap = std::make_unique<TDMap>();
     services.gameArea = &mMap->mGameArea;
+    services.pointerX = &mPointerX;
+    services.pointerY = &mPointerY;
     TDButtonFrame::setGameArea(&mMap->mGameArea);
     // The profile's gems are the crystals of the run; the wallet saves them back.
     const int gems = mMap->mProgress->getGems();
@@ -112,9 +115,12 @@ ZMResultEnum GameWindow::OnPostDraw(render::Graphics* graphics, layer::Layer*) {
     return RESULT_OK;
 }
 
-std::vector<HUDWindow*> GameWindow::getStackedWindows() const { return {}; }
+std::vector<HUDWindow*> GameWindow::getStackedWindows() const {
+    if (mMap == nullptr || mMap->mHud == nullptr) return {};
+    return mMap->mHud->stackedWindows();
+}
 
-HUDWindow* GameWindow::getHudWindow() const { return nullptr; }
+HUDWindow* GameWindow::getHudWindow() const { return mMap != nullptr ? mMap->mHud.get() : nullptr; }
 
 GameWindow::DeveloperKey GameWindow::developerKeyOf(std::int32_t key) {
     switch (key) {
@@ -181,8 +187,9 @@ void GameWindow::applyDeveloperKey(DeveloperKey key) {
         case DeveloperKey::Crystals:
             mMap->mWallet->addCrystals(100);
             break;
-        // The spell buttons' cooldowns come with the HUD.
         case DeveloperKey::ResetSpells:
+            mMap->mHud->resetSpellCooldowns();
+            break;
         case DeveloperKey::None:
             break;
     }

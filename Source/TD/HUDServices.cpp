@@ -9,6 +9,10 @@ void HUDServices::play(const base::WString& tag) const {
     if (playSound) playSound(tag);
 }
 
+void HUDServices::tutorialEvent(const base::WString& event) const {
+    if (onTutorialEvent) onTutorialEvent(event);
+}
+
 HUDServices& hudServices() {
     // Never destroyed: the root board empties it from the singletons' teardown,
     // which runs after the destructors of function statics.

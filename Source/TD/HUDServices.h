@@ -1,14 +1,17 @@
 #pragma once
 // What the game's screens take from the root board and the level controller
-// without owning it: the board's fonts, the level controller's game area
-// (screens scale about its centre), the click sound and the side pictures.
-// The board fills it once its fonts are loaded and empties it before they go;
-// tests fill what they need. An empty entry is silent: no font, a view centre
-// of (0, 0), no sound, no pictures.
+// without owning it: the board's fonts and pointer, the level controller's
+// game area (screens scale about its centre), the click sound and the side
+// pictures, and what the HUD asks of the level's towers, tutorial and
+// lifecycle. The board fills it once its fonts are loaded and empties it
+// before they go; the level's parts fill theirs; tests fill what they need. An
+// empty entry is silent: no font, a view centre of (0, 0), no sound, no
+// pictures, no towers, no tutorial, no level opened.
 //
 //   HUDServices& services = hudServices();
 //   services.fontMain80 = mFontMain80;
 //   services.playSound = [](const base::WString& tag) { tq::SoundTags::GetInstance()->Play(tag); };
+#include <cstdint>
 #include <functional>
 
 #include "Core/Base/SharedRef.h"
@@ -34,10 +37,22 @@ struct HUDServices {
     std::function<void(const base::WString&)> playSound;
     // Draws the side pictures in the letterbox bars.
     std::function<void(render::Graphics*)> drawSidePictures;
+    // The board's last pointer position (not owned).
+    const std::int32_t* pointerX = nullptr;
+    const std::int32_t* pointerY = nullptr;
+
+    // Whether the level has a tower built.
+    std::function<bool()> hasTowers;
+    // Sends the tutorial an event.
+    std::function<void(const base::WString&)> onTutorialEvent;
+    // Opens the level controller's episode and level at its difficulty.
+    std::function<void()> openLevel;
 
     // The centre of the game area; (0, 0) before a level has set the area.
     math::Point2 viewCentre() const;
     void play(const base::WString& tag) const;
+    bool levelHasTowers() const { return hasTowers ? hasTowers() : false; }
+    void tutorialEvent(const base::WString& event) const;
 };
 
 HUDServices& hudServices();

@@ -9,7 +9,9 @@
 // The level itself, the HUD and their operations grow here.
 #include <memory>
 
+#include "Core/Base/String.h"
 #include "Core/Render/Rect.h"
+#include "Source/TD/TDEpisodeTable.h"
 #include "Source/TD/TDGameState.h"
 
 namespace render {
@@ -17,9 +19,14 @@ class Graphics;
 }
 
 class HUD;
+class HUDSpellButton;
 class InterimProgressHost;
 class ProfileProgress;
 class TDWallet;
+class TDProtoLibrary;
+class TDSpellTable;
+class TDUnlockTable;
+class TDUpgradeList;
 
 class TDMap {
 public:
@@ -57,9 +64,26 @@ public:
     std::unique_ptr<InterimProgressHost> mProgressHost;
     std::unique_ptr<ProfileProgress> mProgress;
     bool mDevOverlay[3] = {false, false, false};
-    HUD* mHud = nullptr;  // owned; arrives with the HUD
+    // The HUD and the stack of open screens.
+    std::unique_ptr<HUD> mHud;
     // Every change of the crystals is saved to the profile at once.
     std::unique_ptr<TDWallet> mWallet;
     float mLives = 0.0f;
     float mMaxLives = 0.0f;
+    // The state a confirmed modal message returns to.
+    int mReturnState = 0;
+    // Where a cancelled profile creation returns: "mmenu" or "shop".
+    base::WString mProfileReturn;
+    // The tutorial's switches, in this order: build_menu_sell, build_menu_build_1
+    // to _4, build_menu_improve_level_2 and _3, build_menu_upgrade_2 and _3,
+    // spell_0 to spell_4.
+    bool mUiFlags[14] = {true, true, true, true, true, true, true, true, true, true, true, true, true, true};
+    bool mSpellReloadFree = false;
+    // The spell button whose spell waits for its target point (not owned).
+    HUDSpellButton* mSelectedSpell = nullptr;
+    std::unique_ptr<TDUpgradeList> mUpgrades;
+    std::unique_ptr<TDUnlockTable> mUnlocks;
+    std::unique_ptr<TDSpellTable> mSpells;
+    std::unique_ptr<TDProtoLibrary> mProtos;
+    TDEpisodeTable mEpisodes;
 };

@@ -1,12 +1,13 @@
 // Screen layouts: a layer list read as a plain screen (pictures, buttons at any
-// depth, text places) and as a hover-button screen, then drawn-free use of
-// what was read: clicks, hit tests, texts. No renderer, so no texture is
-// loaded.
+// depth, text places), as a hover-button screen and as the HUD, then use of
+// what was read without drawing: clicks, hit tests, texts. No renderer, so no
+// texture is loaded.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "Core/File/PsdFolder.h"
+#include "Source/TD/HUD.h"
 #include "Source/TD/HUDWindow.h"
 
 namespace {
@@ -57,5 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         releaseHoverButtons(buttons, x, y);
     }
     updateHoverButtons(buttons, 0.1f);
+
+    HUDWindow hud;
+    TDFrameList spellPlaces;
+    std::unique_ptr<file::PsdFolder> layout = readFolder(data, size);
+    HUD::readHudLayout(layout.get(), &hud, &spellPlaces);
+    hud.hitTest(0, 0);
+    hud.onClick(0, 0);
     return 0;
 }

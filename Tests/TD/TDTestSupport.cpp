@@ -194,8 +194,7 @@ ScreenTest::ScreenTest()
       main80("main_80", &texts) {}
 
 void ScreenTest::SetUp() {
-    DrawTest::SetUp();
-    delete LocalStrings::PeekInstance();
+    GameTest::SetUp();
     HUDServices& services = hudServices();
     services = HUDServices{};
     services.fontMain32_1 = main32_1.ref();
@@ -208,9 +207,8 @@ void ScreenTest::SetUp() {
 
 void ScreenTest::TearDown() {
     hudServices() = HUDServices{};
-    delete LocalStrings::PeekInstance();
     TDButtonFrame::setGameArea(nullptr);
-    DrawTest::TearDown();
+    GameTest::TearDown();
 }
 
 ScreenTest::Drawing ScreenTest::draw(const std::function<void(render::Graphics&)>& body) {

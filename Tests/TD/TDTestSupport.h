@@ -128,35 +128,6 @@ private:
     float mLineHeight;
 };
 
-// What the screens take from the board (HUDServices), filled for a test: the
-// four fonts as recording fonts named after them, the click sounds written
-// to `sounds`, the side pictures counted in `sidePictures`; emptied after the
-// test. The localized strings start afresh from the test's data folder.
-class ScreenTest : public DrawTest {
-protected:
-    ScreenTest();
-    void SetUp() override;
-    void TearDown() override;
-
-    struct Drawing {
-        std::vector<DrawRecord> images;
-        std::vector<TextRecord> texts;
-    };
-    // The images and the texts the body drew.
-    Drawing draw(const std::function<void(render::Graphics&)>& body);
-    // The game area whose centre screens scale about.
-    void setGameArea(float x, float y, float width, float height);
-
-    std::vector<TextRecord> texts;
-    RecordingFont main32_1;
-    RecordingFont main42_2;
-    RecordingFont main42_3;
-    RecordingFont main80;
-    std::vector<std::string> sounds;
-    int sidePictures = 0;
-    math::Rect gameArea;
-};
-
 // An audio layer that plays nothing and writes every call as one line. Music
 // streams are named after their file's bytes ("open menu", "volume menu 0.5",
 // "slide menu 0 1000", "sync menu slide", "play menu", "stop menu", "free
@@ -277,6 +248,35 @@ protected:
     std::filesystem::path userFolder;
     RecordingAudioLayer audio;
     std::unique_ptr<TestGame> mGame;
+};
+
+// What the screens take from the board (HUDServices), filled for a test: the
+// four fonts as recording fonts named after them, the click sounds written
+// to `sounds`, the side pictures counted in `sidePictures`; emptied after the
+// test. Over the game test's folders, profiles and audio.
+class ScreenTest : public GameTest {
+protected:
+    ScreenTest();
+    void SetUp() override;
+    void TearDown() override;
+
+    struct Drawing {
+        std::vector<DrawRecord> images;
+        std::vector<TextRecord> texts;
+    };
+    // The images and the texts the body drew.
+    Drawing draw(const std::function<void(render::Graphics&)>& body);
+    // The game area whose centre screens scale about.
+    void setGameArea(float x, float y, float width, float height);
+
+    std::vector<TextRecord> texts;
+    RecordingFont main32_1;
+    RecordingFont main42_2;
+    RecordingFont main42_3;
+    RecordingFont main80;
+    std::vector<std::string> sounds;
+    int sidePictures = 0;
+    math::Rect gameArea;
 };
 
 }  // namespace tdtest
