@@ -13,6 +13,8 @@ UINT D3D9TestGlErrorCount(IDirect3DDevice9* device);
 // Whether draws into the back buffer have a depth buffer now: the window's own,
 // or the one the layer attaches only while the z test is on.
 bool D3D9TestBackBufferHasDepth(IDirect3DDevice9* device);
+// The GL buffers a vertex buffer has cycled through for its discarding locks.
+UINT D3D9TestVertexBufferRingSize(IDirect3DVertexBuffer9* buffer);
 // Adjusts the capabilities reported from now on (null restores the real ones).
 using D3D9CapsFilter = void (*)(D3DCAPS9& caps);
 void D3D9TestSetCapsFilter(D3D9CapsFilter filter);

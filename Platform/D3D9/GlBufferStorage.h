@@ -1,9 +1,16 @@
 #pragma once
 // The GL buffer behind a vertex or index buffer. A lock maps the buffer
-// directly: D3DLOCK_DISCARD maps with GL_MAP_INVALIDATE_BUFFER_BIT, so the
-// driver hands out fresh storage instead of waiting for pending draws, and
-// nothing is copied on unlock.
+// directly and nothing is copied on unlock.
+//
+// A dynamic buffer locked with D3DLOCK_DISCARD moves on to another GL buffer of
+// a small ring, one the driver has finished reading (a fence says so), and maps
+// it unsynchronized: the frame never waits for the draws still reading the last
+// contents, and the storage is reused from frame to frame. Invalidating a
+// buffer instead makes some drivers (llvmpipe) allocate fresh storage at every
+// discard, and every page of it faults when it is first written.
 #include <epoxy/gl.h>
+
+#include <vector>
 
 #include "Platform/D3D9/D3D9Types.h"
 
@@ -19,13 +26,26 @@ public:
 
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
-    GLuint Id() const { return mId; }
+    // The GL buffer draws read now; a discarding lock may change it.
+    GLuint Id() const { return mSlots[mCurrent].id; }
     UINT Length() const { return mLength; }
     DWORD Usage() const { return mUsage; }
+    // GL buffers in the ring (1 for a buffer never discarded).
+    std::size_t RingSize() const { return mSlots.size(); }
 
 private:
+    struct Slot {
+        GLuint id = 0;
+        GLsync readsDone = nullptr;  // set when the ring moved on from this buffer
+    };
+
+    GLuint MakeBuffer() const;
+    // Moves on to a ring buffer no draw reads any more.
+    void Discard();
+
     GlDevice* mDevice;
-    GLuint mId = 0;
+    std::vector<Slot> mSlots;
+    std::size_t mCurrent = 0;
     UINT mLength;
     DWORD mUsage;
     bool mLocked = false;

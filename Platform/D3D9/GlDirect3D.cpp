@@ -12,6 +12,7 @@
 #include "Platform/D3D9/D3D9Window.h"
 #include "Platform/D3D9/GlCaps.h"
 #include "Platform/D3D9/GlDevice.h"
+#include "Platform/D3D9/GlVertexBuffer.h"
 #include "Platform/Win32/SdlWindow.h"
 
 namespace d3d9gl {
@@ -222,6 +223,10 @@ UINT D3D9TestGlErrorCount(IDirect3DDevice9* device) {
 
 bool D3D9TestBackBufferHasDepth(IDirect3DDevice9* device) {
     return static_cast<GlDevice*>(device)->BackBufferHasDepth();
+}
+
+UINT D3D9TestVertexBufferRingSize(IDirect3DVertexBuffer9* buffer) {
+    return static_cast<UINT>(static_cast<GlVertexBuffer*>(buffer)->RingSize());
 }
 
 void D3D9TestSetCapsFilter(D3D9CapsFilter filter) { gCapsFilter = filter; }

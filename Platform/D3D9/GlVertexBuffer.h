@@ -20,6 +20,7 @@ public:
 
     GLuint Id() const { return mStorage->Id(); }
     UINT Length() const { return mStorage->Length(); }
+    std::size_t RingSize() const { return mStorage->RingSize(); }
 
 private:
     ~GlVertexBuffer() override;
