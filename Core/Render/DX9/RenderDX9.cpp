@@ -153,17 +153,7 @@ ZMResultEnum RenderDX9::InitRender(app::Window* window, const RenderInitParam& p
         return RESULT_FAIL;
     }
 
-    if (FAILED(mDevice->GetRenderTarget(0, &mBackBuffer))) {
-        mBackBuffer = nullptr;
-        return RESULT_FAIL;
-    }
-    mViewport = {0, 0, mWidth, mHeight, 0.0f, 1.0f};
-    if (FAILED(mDevice->SetViewport(&mViewport)) ||
-        FAILED(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0)) ||
-        FAILED(mDevice->Present(nullptr, nullptr, nullptr, nullptr))) {
-        return RESULT_FAIL;
-    }
-    const ZMResultEnum result = SetDefaultStates();
+    const ZMResultEnum result = PrepareBackBuffer();
     if (result != RESULT_OK) {
         return result;
     }
@@ -199,8 +189,7 @@ ZMResultEnum RenderDX9::SetDefaultStates() {
     return ok ? RESULT_OK : RESULT_FAIL;
 }
 
-ZMResultEnum RenderDX9::InitDeviceState() {
-    ZM_LOG(u"RenderDX9::InitDeviceState()\n");
+ZMResultEnum RenderDX9::PrepareBackBuffer() {
     if (FAILED(mDevice->GetRenderTarget(0, &mBackBuffer))) {
         mBackBuffer = nullptr;
         return RESULT_FAIL;
@@ -211,7 +200,12 @@ ZMResultEnum RenderDX9::InitDeviceState() {
         FAILED(mDevice->Present(nullptr, nullptr, nullptr, nullptr))) {
         return RESULT_FAIL;
     }
-    const ZMResultEnum result = SetDefaultStates();
+    return SetDefaultStates();
+}
+
+ZMResultEnum RenderDX9::InitDeviceState() {
+    ZM_LOG(u"RenderDX9::InitDeviceState()\n");
+    const ZMResultEnum result = PrepareBackBuffer();
     if (result != RESULT_OK) {
         return result;
     }
@@ -221,6 +215,20 @@ ZMResultEnum RenderDX9::InitDeviceState() {
 }
 
 ZMResultEnum RenderDX9::PrepareSwitchScreenMode() { return LostDevice(); }
+
+template <class F>
+void RenderDX9::ForEachDeviceResource(F&& f) {
+    // Over copies: a resource may leave its registry while it is told.
+    for (Buffer* buffer : std::vector<Buffer*>(GetBuffers())) {
+        f(buffer);
+    }
+    for (Texture* texture : std::vector<Texture*>(GetTextures())) {
+        f(texture);
+    }
+    for (ShaderImpl* shader : std::vector<ShaderImpl*>(GetShaderImpls())) {
+        f(shader);
+    }
+}
 
 ZMResultEnum RenderDX9::SwitchScreenMode(const RenderInitParam& param) {
     mWindowed = param.windowed;
@@ -244,15 +252,7 @@ ZMResultEnum RenderDX9::SwitchScreenMode(const RenderInitParam& param) {
 ZMResultEnum RenderDX9::LostDevice() {
     ZM_LOG(u"RenderDX9::LostDevice()\n");
     mCommands.Seek(0, base::Stream::SEEK_FROM_START);
-    for (Buffer* buffer : std::vector<Buffer*>(GetBuffers())) {
-        buffer->OnLostDevice();
-    }
-    for (Texture* texture : std::vector<Texture*>(GetTextures())) {
-        texture->OnLostDevice();
-    }
-    for (ShaderImpl* shader : std::vector<ShaderImpl*>(GetShaderImpls())) {
-        shader->OnLostDevice();
-    }
+    ForEachDeviceResource([](auto* resource) { resource->OnLostDevice(); });
     if (mBackBuffer) {
         mBackBuffer->Release();
         mBackBuffer = nullptr;
@@ -281,15 +281,7 @@ ZMResultEnum RenderDX9::ResetDevice() {
         return RESULT_FAIL;
     }
     ZM_LOG(u"\tD3D_OK\n");
-    for (Buffer* buffer : std::vector<Buffer*>(GetBuffers())) {
-        buffer->OnResetDevice();
-    }
-    for (Texture* texture : std::vector<Texture*>(GetTextures())) {
-        texture->OnResetDevice();
-    }
-    for (ShaderImpl* shader : std::vector<ShaderImpl*>(GetShaderImpls())) {
-        shader->OnResetDevice();
-    }
+    ForEachDeviceResource([](auto* resource) { resource->OnResetDevice(); });
     InitDeviceState();
     mDeviceLost = 0;
     return RESULT_OK;

@@ -70,6 +70,12 @@ public:
 
 protected:
     ZMResultEnum CreateShaderFromTexts(const char* vertexText, const char* pixelText, ShaderImpl** out);
+    // Fetches the back buffer, sets the whole-target viewport, clears to opaque
+    // black, presents and sets the default states: after creation and every reset.
+    ZMResultEnum PrepareBackBuffer();
+    // Calls f on every registered buffer, texture and shader implementation.
+    template <class F>
+    void ForEachDeviceResource(F&& f);
 
     app::Window* mWindow = nullptr;
     HWND mHwnd = nullptr;
