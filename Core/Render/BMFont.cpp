@@ -121,7 +121,6 @@ ZMResultEnum BMFont::Parse(base::Stream* stream) {
         mTextureScale = files->GetTextureScale();
     }
     const float fontScale = GetFontScale();
-    const float glyphScale = mTextureScale * fontScale;
 
     const std::uint32_t length = stream->GetRemaining();
     std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
@@ -137,6 +136,24 @@ ZMResultEnum BMFont::Parse(base::Stream* stream) {
     if (!info) {
         return Fail(u"no font or info element");
     }
+    // In the file's order; the first refusal stops the reading.
+    ZMResultEnum result = ParseInfo(info, fontScale);
+    if (result == RESULT_OK) {
+        result = ParseCommon(root, fontScale);
+    }
+    if (result == RESULT_OK) {
+        result = ParsePages(root->FirstChildElement("pages"));
+    }
+    if (result == RESULT_OK) {
+        result = ParseChars(root->FirstChildElement("chars"), fontScale);
+    }
+    if (result == RESULT_OK) {
+        result = ParseKernings(root->FirstChildElement("kernings"), fontScale);
+    }
+    return result;
+}
+
+ZMResultEnum BMFont::ParseInfo(const XMLElement* info, float fontScale) {
     std::uint8_t unicode = 0;
     std::string padding;
     std::string spacing;
@@ -166,7 +183,10 @@ ZMResultEnum BMFont::Parse(base::Stream* stream) {
     }
     mSpacing[0] = mSpacing[1] = 0.0f;
     std::sscanf(spacing.c_str(), "%f,%f", &mSpacing[0], &mSpacing[1]);
+    return RESULT_OK;
+}
 
+ZMResultEnum BMFont::ParseCommon(const XMLElement* root, float fontScale) {
     const XMLElement* common = root->FirstChildElement("common");
     if (!common) {
         return Fail(u"no common element");
@@ -201,7 +221,10 @@ ZMResultEnum BMFont::Parse(base::Stream* stream) {
     if (packed != 0 || alpha != 0 || red != 4 || green != 4 || blue != 4) {
         return Fail(u"unsupported channel layout");
     }
+    return RESULT_OK;
+}
 
+ZMResultEnum BMFont::ParsePages(const XMLElement* pages) {
     const base::WString folder = file::GetFolder(GetName());
     for (const XMLElement* page = pages->FirstChildElement("page"); page;
          page = page->NextSiblingElement("page")) {
@@ -230,11 +253,14 @@ ZMResultEnum BMFont::Parse(base::Stream* stream) {
             return Fail(u"a page has no page element");
         }
     }
+    return RESULT_OK;
+}
 
-    const XMLElement* chars = root->FirstChildElement("chars");
+ZMResultEnum BMFont::ParseChars(const XMLElement* chars, float fontScale) {
     if (!chars) {
         return Fail(u"no chars element");
     }
+    const float glyphScale = mTextureScale * fontScale;
     for (const XMLElement* c = chars->FirstChildElement("char"); c; c = c->NextSiblingElement("char")) {
         std::uint32_t id = 0;
         if (!ReadUnsigned(c, "id", &id)) {
@@ -258,22 +284,26 @@ ZMResultEnum BMFont::Parse(base::Stream* stream) {
         g.yOffset *= fontScale;
         g.xAdvance *= fontScale;
     }
+    return RESULT_OK;
+}
 
-    if (const XMLElement* kernings = root->FirstChildElement("kernings")) {
-        for (const XMLElement* k = kernings->FirstChildElement("kerning"); k;
-             k = k->NextSiblingElement("kerning")) {
-            std::uint32_t first = 0, second = 0;
-            float amount = 0.0f;
-            if (!ReadUnsigned(k, "first", &first) || !ReadUnsigned(k, "second", &second) ||
-                !ReadFloat(k, "amount", &amount)) {
-                return Fail(u"bad kerning attribute");
-            }
-            auto glyph = mGlyphs.find(static_cast<char16_t>(second & 0xFFFFu));
-            if (glyph == mGlyphs.end()) {
-                return Fail(u"a kerning names a character without glyph");
-            }
-            glyph->second.kerning[static_cast<char16_t>(first & 0xFFFFu)] = amount * fontScale;
+ZMResultEnum BMFont::ParseKernings(const XMLElement* kernings, float fontScale) {
+    if (!kernings) {
+        return RESULT_OK;
+    }
+    for (const XMLElement* k = kernings->FirstChildElement("kerning"); k;
+         k = k->NextSiblingElement("kerning")) {
+        std::uint32_t first = 0, second = 0;
+        float amount = 0.0f;
+        if (!ReadUnsigned(k, "first", &first) || !ReadUnsigned(k, "second", &second) ||
+            !ReadFloat(k, "amount", &amount)) {
+            return Fail(u"bad kerning attribute");
         }
+        auto glyph = mGlyphs.find(static_cast<char16_t>(second & 0xFFFFu));
+        if (glyph == mGlyphs.end()) {
+            return Fail(u"a kerning names a character without glyph");
+        }
+        glyph->second.kerning[static_cast<char16_t>(first & 0xFFFFu)] = amount * fontScale;
     }
     return RESULT_OK;
 }

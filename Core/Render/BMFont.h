@@ -11,6 +11,10 @@
 #include "Core/Render/SmallList.h"
 #include "Core/Render/TextLayout.h"
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace render {
 
 class FontPageLoader;
@@ -93,8 +97,39 @@ public:
     const float* GetSpacing() const { return mSpacing; }
 
 private:
+    // A text laid out: its lines, the page runs of its glyphs, its size.
+    struct TextBlock {
+        Lines lines;
+        Runs runs;
+        float width = 0.0f;
+        float height = 0.0f;
+        float pitch = 0.0f;  // from one line's top to the next one's
+    };
+    // What one draw writes its glyphs with (BMFontText.cpp).
+    struct GlyphDraw;
+
     ZMResultEnum Fail(const char16_t* reason) const;
     void FreePages();
+
+    // The parts of a description, read in Parse's order.
+    ZMResultEnum ParseInfo(const tinyxml2::XMLElement* info, float fontScale);
+    // The common element, and the page list sized from it.
+    ZMResultEnum ParseCommon(const tinyxml2::XMLElement* root, float fontScale);
+    ZMResultEnum ParsePages(const tinyxml2::XMLElement* pages);
+    ZMResultEnum ParseChars(const tinyxml2::XMLElement* chars, float fontScale);
+    ZMResultEnum ParseKernings(const tinyxml2::XMLElement* kernings, float fontScale);
+
+    void LayoutBlock(const base::WString& text, const TextLayout& layout, const Glyph* replacement,
+                     TextBlock* out) const;
+    // Where a line's pen starts (a layout without a known alignment leaves it where
+    // the line before ended) and what justification adds after spaces and letters.
+    static void AlignLine(const TextLine& line, float blockWidth, const TextLayout& layout, float* penX,
+                          float* spaceExtra, float* letterExtra);
+    // The vertices and indices of the next page run.
+    ZMResultEnum OpenRun(GlyphDraw& draw, const PageRun& run);
+    void PlaceGlyph(GlyphDraw& draw, const Glyph& glyph, float penX, float penY);
+    // Transforms the open run's quads and submits them as one indexed draw.
+    ZMResultEnum SubmitRun(GlyphDraw& draw);
 
     float mBase = 0.0f;
     float mSize = 0.0f;

@@ -163,10 +163,17 @@ void BMFont::BuildPageRuns(const base::WString& text, const TextLayout& layout, 
     }
 }
 
-namespace {
-
-// The vertices and indices of one page run while its glyphs are written.
-struct RunBatch {
+struct BMFont::GlyphDraw {
+    Graphics* graphics = nullptr;
+    DrawTextParam* param = nullptr;
+    BufferDoubleCache<VertexBuffer<SVertex2D>>* vertexCache = nullptr;
+    IndexCache16* indexCache = nullptr;
+    GraphicsShaders* shaders = nullptr;
+    Shader* shader = nullptr;
+    std::uint32_t diffuse = 0;
+    std::uint32_t specular = 0;
+    float fontScale = 1.0f;
+    // The open page run.
     SVertex2D* vertices = nullptr;
     std::uint16_t* indices = nullptr;
     BufferAllocation<VertexBuffer<SVertex2D>> va;
@@ -176,7 +183,124 @@ struct RunBatch {
     std::uint32_t glyphs = 0;
 };
 
-}  // namespace
+void BMFont::LayoutBlock(const base::WString& text, const TextLayout& layout, const Glyph* replacement,
+                         TextBlock* out) const {
+    LayoutLines(text, layout, replacement, &out->lines);
+    BuildPageRuns(text, layout, replacement, out->lines, &out->runs);
+    out->width = 0.0f;
+    for (std::size_t l = 0; l < out->lines.Size(); ++l) {
+        out->width = std::max(out->width, out->lines[l].width);
+    }
+    if (!layout.fitWidthToText && layout.maxWidth > 0.0f) {
+        out->width = layout.maxWidth;
+    }
+    out->pitch = GetLineSpacing() + layout.extraLineSpacing;
+    const std::size_t count = out->lines.Size();
+    out->height = count <= 1 ? mSize : out->pitch * static_cast<float>(count - 1) + mSize;
+}
+
+void BMFont::AlignLine(const TextLine& line, float blockWidth, const TextLayout& layout, float* penX,
+                       float* spaceExtra, float* letterExtra) {
+    const float slack = blockWidth - line.width;
+    *spaceExtra = 0.0f;
+    *letterExtra = 0.0f;
+    switch (layout.alignment) {
+        case TextLayout::ALIGN_LEFT:
+            *penX = line.indent;
+            break;
+        case TextLayout::ALIGN_RIGHT:
+            *penX = slack;
+            break;
+        case TextLayout::ALIGN_CENTER:
+            *penX = std::ceil(slack * 0.5f) + line.indent;
+            break;
+        case TextLayout::ALIGN_JUSTIFY:
+            *penX = line.indent;
+            if (line.justify) {
+                if (line.spaces > 0) {
+                    *spaceExtra = slack / static_cast<float>(line.spaces);
+                } else if (layout.justifyByLetters && line.count > 1) {
+                    *letterExtra = slack / static_cast<float>(line.count - 1);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+ZMResultEnum BMFont::OpenRun(GlyphDraw& draw, const PageRun& run) {
+    draw.vertices = nullptr;
+    draw.indices = nullptr;
+    draw.placed = 0;
+    draw.glyphs = run.glyphs;
+    draw.page = run.page < mPages.size() ? mPages[run.page] : nullptr;
+    if (!draw.page) {
+        return RESULT_FAIL;
+    }
+    ZMResultEnum result = draw.vertexCache->Allocate(run.glyphs * 4, &draw.vertices, &draw.va);
+    if (result != RESULT_OK) {
+        return result;
+    }
+    result = draw.indexCache->Allocate(run.glyphs * 6, &draw.indices, &draw.ia);
+    if (result != RESULT_OK) {
+        return result;
+    }
+    // 16-bit indices must reach every vertex of the run.
+    if (std::uint64_t{draw.va.start} + std::uint64_t{run.glyphs} * 4 > 65536u) {
+        return RESULT_FAIL;
+    }
+    return RESULT_OK;
+}
+
+void BMFont::PlaceGlyph(GlyphDraw& draw, const Glyph& glyph, float penX, float penY) {
+    const float pageW = static_cast<float>(draw.page->GetWidth()) * draw.fontScale;
+    const float pageH = static_cast<float>(draw.page->GetHeight()) * draw.fontScale;
+    const math::Point4 corner0{penX + glyph.xOffset, penY + glyph.yOffset, 0.0f, 1.0f};
+    const math::Point4 corner1{corner0.x + glyph.width / mTextureScale,
+                               corner0.y + glyph.height / mTextureScale, 0.0f, 1.0f};
+    const math::Point2 uv0{glyph.x / pageW, glyph.y / pageH};
+    const math::Point2 uv1{(glyph.x + glyph.width) / pageW, (glyph.y + glyph.height) / pageH};
+    SVertex2D* quad = draw.vertices + draw.placed * 4;
+    WriteQuad(quad, draw.indices + draw.placed * 6, draw.va.start + draw.placed * 4, corner0, corner1, uv0,
+              uv1);
+    for (int k = 0; k < 4; ++k) {
+        quad[k].diffuse = draw.diffuse;
+        quad[k].specular = draw.specular;
+    }
+    ++draw.placed;
+}
+
+ZMResultEnum BMFont::SubmitRun(GlyphDraw& draw) {
+    if (!draw.vertices || draw.placed == 0) {
+        return RESULT_OK;
+    }
+    const std::uint32_t count = draw.placed * 4;
+    const VertexFormat& format = SVertex2D::GetFormat();
+    if (draw.param) {
+        const ZMResultEnum result = draw.param->TransformVertices(draw.vertices, format, count);
+        if (result != RESULT_OK) {
+            return result;
+        }
+    }
+    OffsetHalfPixel(draw.vertices, format, count);
+    if (draw.shaders && draw.shader) {
+        const ZMResultEnum result = draw.shaders->SetTexture(draw.shader, draw.page);
+        if (result != RESULT_OK) {
+            return result;
+        }
+    }
+    mState->vertexBuffer = draw.va.buffer->GetImpl();
+    mState->indexBuffer = draw.ia.buffer->GetImpl();
+    draw.graphics->mStateDirty = 1;
+    const ZMResultEnum result = ApplyState();
+    if (result != RESULT_OK) {
+        return result;
+    }
+    draw.vertices = nullptr;
+    return mRender->DrawIndexed(PRIMITIVE_TRIANGLE_LIST, draw.ia.start, draw.placed * 2, draw.va.start,
+                                count);
+}
 
 ZMResultEnum BMFont::DrawText(Graphics* graphics, DrawTextParam* param, const base::WString* text,
                               const TextLayout* layout, math::Point2* outSize) {
@@ -189,109 +313,45 @@ ZMResultEnum BMFont::DrawText(Graphics* graphics, DrawTextParam* param, const ba
         return RESULT_FAIL;
     }
     const Glyph* replacement = FindReplacement(*layout);
-    Lines lines;
-    Runs runs;
-    LayoutLines(*text, *layout, replacement, &lines);
-    BuildPageRuns(*text, *layout, replacement, lines, &runs);
-
-    float width = 0.0f;
-    for (std::size_t l = 0; l < lines.Size(); ++l) {
-        width = std::max(width, lines[l].width);
-    }
-    if (!layout->fitWidthToText && layout->maxWidth > 0.0f) {
-        width = layout->maxWidth;
-    }
-    const float pitch = GetLineSpacing() + layout->extraLineSpacing;
-    const float height = lines.Size() <= 1 ? mSize : pitch * static_cast<float>(lines.Size() - 1) + mSize;
+    TextBlock block;
+    LayoutBlock(*text, *layout, replacement, &block);
     if (outSize) {
-        outSize->x = width;
-        outSize->y = height;
+        outSize->x = block.width;
+        outSize->y = block.height;
     }
-    if (!graphics || lines.Empty()) {
+    if (!graphics || block.lines.Empty()) {
         return RESULT_OK;
     }
     if (!mRender) {
         return RESULT_FAIL;
     }
-    auto* vertexCache = static_cast<BufferDoubleCache<VertexBuffer<SVertex2D>>*>(
+    GlyphDraw draw;
+    draw.graphics = graphics;
+    draw.param = param;
+    draw.vertexCache = static_cast<BufferDoubleCache<VertexBuffer<SVertex2D>>*>(
         mRender->GetVertexCache(SVertex2D::GetFormat().index));
-    IndexCache16* indexCache = mRender->GetIndexCache16();
-    if (!vertexCache || !indexCache) {
+    draw.indexCache = mRender->GetIndexCache16();
+    if (!draw.vertexCache || !draw.indexCache) {
         return RESULT_FAIL;
     }
-
-    GraphicsShaders* shaders = GraphicsShaders::Get();
-    Shader* shader = graphics->mShader;
-    mState->shader = shaders && shader ? shaders->GetImpl(shader) : nullptr;
+    draw.shaders = GraphicsShaders::Get();
+    draw.shader = graphics->mShader;
+    mState->shader = draw.shaders && draw.shader ? draw.shaders->GetImpl(draw.shader) : nullptr;
     graphics->mStateDirty = 1;
-    graphics->ApplyProjection(shader);
-    const std::uint32_t diffuse = PackDiffuse(*graphics);
-    const std::uint32_t specular = PackTintWeights(graphics->mTint);
-    const float fontScale = GetFontScale();
-    const VertexFormat& format = SVertex2D::GetFormat();
+    graphics->ApplyProjection(draw.shader);
+    draw.diffuse = PackDiffuse(*graphics);
+    draw.specular = PackTintWeights(graphics->mTint);
+    draw.fontScale = GetFontScale();
 
-    RunBatch batch;
+    // Glyph by glyph, line by line; each page run becomes one draw.
     std::size_t nextRun = 0;
-    auto submit = [&]() -> ZMResultEnum {
-        if (!batch.vertices || batch.placed == 0) {
-            return RESULT_OK;
-        }
-        const std::uint32_t count = batch.placed * 4;
-        if (param) {
-            const ZMResultEnum result = param->TransformVertices(batch.vertices, format, count);
-            if (result != RESULT_OK) {
-                return result;
-            }
-        }
-        OffsetHalfPixel(batch.vertices, format, count);
-        if (shaders && shader) {
-            const ZMResultEnum result = shaders->SetTexture(shader, batch.page);
-            if (result != RESULT_OK) {
-                return result;
-            }
-        }
-        mState->vertexBuffer = batch.va.buffer->GetImpl();
-        mState->indexBuffer = batch.ia.buffer->GetImpl();
-        graphics->mStateDirty = 1;
-        const ZMResultEnum result = ApplyState();
-        if (result != RESULT_OK) {
-            return result;
-        }
-        batch.vertices = nullptr;
-        return mRender->DrawIndexed(PRIMITIVE_TRIANGLE_LIST, batch.ia.start, batch.placed * 2, batch.va.start,
-                                    count);
-    };
-
     float penX = 0.0f;
     float penY = 0.0f;
-    for (std::size_t l = 0; l < lines.Size(); ++l) {
-        const TextLine& line = lines[l];
-        const float slack = width - line.width;
+    for (std::size_t l = 0; l < block.lines.Size(); ++l) {
+        const TextLine& line = block.lines[l];
         float spaceExtra = 0.0f;
         float letterExtra = 0.0f;
-        switch (layout->alignment) {
-            case TextLayout::ALIGN_LEFT:
-                penX = line.indent;
-                break;
-            case TextLayout::ALIGN_RIGHT:
-                penX = slack;
-                break;
-            case TextLayout::ALIGN_CENTER:
-                penX = std::ceil(slack * 0.5f) + line.indent;
-                break;
-            case TextLayout::ALIGN_JUSTIFY:
-                penX = line.indent;
-                if (line.justify) {
-                    if (line.spaces > 0) {
-                        spaceExtra = slack / static_cast<float>(line.spaces);
-                    } else if (layout->justifyByLetters && line.count > 1) {
-                        letterExtra = slack / static_cast<float>(line.count - 1);
-                    }
-                }
-                break;
-            default:
-                break;  // the pen stays where the previous line left it
-        }
+        AlignLine(line, block.width, *layout, &penX, &spaceExtra, &letterExtra);
         for (std::uint32_t i = line.first; i < line.first + line.count && i < text->size(); ++i) {
             const char16_t c = (*text)[i];
             const Glyph* glyph = FindGlyph(c, replacement);
@@ -302,54 +362,25 @@ ZMResultEnum BMFont::DrawText(Graphics* graphics, DrawTextParam* param, const ba
                 penX += glyph->xAdvance + layout->letterSpacing + spaceExtra;
                 continue;
             }
-            if (batch.placed == batch.glyphs || !batch.vertices) {
-                ZMResultEnum result = submit();
+            if (draw.placed == draw.glyphs || !draw.vertices) {
+                ZMResultEnum result = SubmitRun(draw);
                 if (result != RESULT_OK) {
                     return result;
                 }
-                if (nextRun >= runs.Size()) {
+                if (nextRun >= block.runs.Size()) {
                     return RESULT_FAIL;  // the runs were built from these lines; cannot happen
                 }
-                const PageRun& run = runs[nextRun++];
-                batch = RunBatch();
-                batch.glyphs = run.glyphs;
-                batch.page = run.page < mPages.size() ? mPages[run.page] : nullptr;
-                if (!batch.page) {
-                    return RESULT_FAIL;
-                }
-                result = vertexCache->Allocate(run.glyphs * 4, &batch.vertices, &batch.va);
+                result = OpenRun(draw, block.runs[nextRun++]);
                 if (result != RESULT_OK) {
                     return result;
                 }
-                result = indexCache->Allocate(run.glyphs * 6, &batch.indices, &batch.ia);
-                if (result != RESULT_OK) {
-                    return result;
-                }
-                // 16-bit indices must reach every vertex of the run.
-                if (std::uint64_t{batch.va.start} + std::uint64_t{run.glyphs} * 4 > 65536u) {
-                    return RESULT_FAIL;
-                }
             }
-            const float pageW = static_cast<float>(batch.page->GetWidth()) * fontScale;
-            const float pageH = static_cast<float>(batch.page->GetHeight()) * fontScale;
-            const math::Point4 corner0{penX + glyph->xOffset, penY + glyph->yOffset, 0.0f, 1.0f};
-            const math::Point4 corner1{corner0.x + glyph->width / mTextureScale,
-                                       corner0.y + glyph->height / mTextureScale, 0.0f, 1.0f};
-            const math::Point2 uv0{glyph->x / pageW, glyph->y / pageH};
-            const math::Point2 uv1{(glyph->x + glyph->width) / pageW, (glyph->y + glyph->height) / pageH};
-            SVertex2D* quad = batch.vertices + batch.placed * 4;
-            WriteQuad(quad, batch.indices + batch.placed * 6, batch.va.start + batch.placed * 4, corner0,
-                      corner1, uv0, uv1);
-            for (int k = 0; k < 4; ++k) {
-                quad[k].diffuse = diffuse;
-                quad[k].specular = specular;
-            }
-            ++batch.placed;
+            PlaceGlyph(draw, *glyph, penX, penY);
             penX += glyph->xAdvance + layout->letterSpacing + letterExtra;
         }
-        penY += pitch;
+        penY += block.pitch;
     }
-    return submit();
+    return SubmitRun(draw);
 }
 
 }  // namespace render

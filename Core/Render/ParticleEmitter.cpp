@@ -175,6 +175,53 @@ ZMResultEnum ParticleEmitter::Draw(Graphics* graphics, DrawParam* transform, Par
     return result;
 }
 
+struct ParticleEmitter::ListQuads {
+    SVertex2D* vertices = nullptr;
+    std::uint16_t* indices = nullptr;
+    BufferAllocation<VertexBuffer<SVertex2D>> va;
+    BufferAllocation<IndexBuffer<std::uint16_t>> ia;
+    std::uint32_t count = 0;
+};
+
+namespace {
+
+// The next `count` particles of the list being rendered as quads, tinted by the
+// context's colour, with their indices from `baseVertex`.
+void WriteParticleQuads(SVertex2D* v, std::uint16_t* indices, std::uint32_t baseVertex, std::uint32_t count,
+                        const Color& color) {
+    for (std::uint32_t p = 0; p < count; ++p) {
+        MAGIC_PARTICLE_VERTEXES q{};
+        // A list that comes short leaves degenerate, transparent quads.
+        Magic_GetNextParticleVertexes(&q);
+        const float corners[4][4] = {{q.x1, q.y1, q.u1, q.v1},
+                                     {q.x2, q.y2, q.u2, q.v2},
+                                     {q.x3, q.y3, q.u3, q.v3},
+                                     {q.x4, q.y4, q.u4, q.v4}};
+        const std::uint32_t diffuse = MixColor(q.color, color);
+        SVertex2D* quad = v + p * 4;
+        for (int k = 0; k < 4; ++k) {
+            quad[k].x = corners[k][0];
+            quad[k].y = corners[k][1];
+            quad[k].z = 0.0f;
+            quad[k].w = 1.0f;
+            quad[k].u = corners[k][2];
+            quad[k].v = corners[k][3];
+            quad[k].diffuse = diffuse;
+            quad[k].specular = 0xFFFFFFFFu;
+        }
+        const std::uint16_t b = static_cast<std::uint16_t>(baseVertex + p * 4);
+        std::uint16_t* i = indices + p * 6;
+        i[0] = b;
+        i[1] = static_cast<std::uint16_t>(b + 1);
+        i[2] = static_cast<std::uint16_t>(b + 2);
+        i[3] = b;
+        i[4] = static_cast<std::uint16_t>(b + 2);
+        i[5] = static_cast<std::uint16_t>(b + 3);
+    }
+}
+
+}  // namespace
+
 ZMResultEnum ParticleEmitter::DrawLists(DrawParam* transform, ParticleDrawOutput* output,
                                         std::int32_t* total) {
     auto* vertexCache = static_cast<BufferDoubleCache<VertexBuffer<SVertex2D>>*>(
@@ -183,7 +230,6 @@ ZMResultEnum ParticleEmitter::DrawLists(DrawParam* transform, ParticleDrawOutput
     if (!vertexCache || !indexCache) {
         return RESULT_FAIL;
     }
-    const VertexFormat& format = SVertex2D::GetFormat();
     GraphicsShaders* shaders = GraphicsShaders::Get();
     ParticleSystem* system = ParticleSystem::PeekInstance();
 
@@ -194,9 +240,10 @@ ZMResultEnum ParticleEmitter::DrawLists(DrawParam* transform, ParticleDrawOutput
         if (!atlas) {
             continue;
         }
-        const std::uint32_t count = static_cast<std::uint32_t>(list.count);
+        ListQuads quads;
+        quads.count = static_cast<std::uint32_t>(list.count);
         // 16-bit indices reach 16384 quads at most.
-        if (count > 16384u) {
+        if (quads.count > 16384u) {
             return RESULT_FAIL;
         }
         mState->blendMode = list.intense ? BLEND_ADDITIVE : BLEND_ALPHA;
@@ -207,84 +254,55 @@ ZMResultEnum ParticleEmitter::DrawLists(DrawParam* transform, ParticleDrawOutput
                 return bound;
             }
         }
-
-        SVertex2D* v = nullptr;
-        std::uint16_t* indices = nullptr;
-        BufferAllocation<VertexBuffer<SVertex2D>> va;
-        BufferAllocation<IndexBuffer<std::uint16_t>> ia;
-        ZMResultEnum result = vertexCache->Allocate(count * 4, &v, &va);
+        ZMResultEnum result = vertexCache->Allocate(quads.count * 4, &quads.vertices, &quads.va);
         if (result != RESULT_OK) {
             return result;
         }
-        result = indexCache->Allocate(count * 6, &indices, &ia);
+        result = indexCache->Allocate(quads.count * 6, &quads.indices, &quads.ia);
         if (result != RESULT_OK) {
             return result;
         }
-        if (std::uint64_t{va.start} + std::uint64_t{count} * 4 > 65536u) {
+        if (std::uint64_t{quads.va.start} + std::uint64_t{quads.count} * 4 > 65536u) {
             return RESULT_FAIL;
         }
-
-        for (std::uint32_t p = 0; p < count; ++p) {
-            MAGIC_PARTICLE_VERTEXES q{};
-            // A list that comes short leaves degenerate, transparent quads.
-            Magic_GetNextParticleVertexes(&q);
-            const float corners[4][4] = {{q.x1, q.y1, q.u1, q.v1},
-                                         {q.x2, q.y2, q.u2, q.v2},
-                                         {q.x3, q.y3, q.u3, q.v3},
-                                         {q.x4, q.y4, q.u4, q.v4}};
-            const std::uint32_t diffuse = MixColor(q.color, mGraphics->mColor);
-            SVertex2D* quad = v + p * 4;
-            for (int k = 0; k < 4; ++k) {
-                quad[k].x = corners[k][0];
-                quad[k].y = corners[k][1];
-                quad[k].z = 0.0f;
-                quad[k].w = 1.0f;
-                quad[k].u = corners[k][2];
-                quad[k].v = corners[k][3];
-                quad[k].diffuse = diffuse;
-                quad[k].specular = 0xFFFFFFFFu;
-            }
-            const std::uint16_t b = static_cast<std::uint16_t>(va.start + p * 4);
-            std::uint16_t* i = indices + p * 6;
-            i[0] = b;
-            i[1] = static_cast<std::uint16_t>(b + 1);
-            i[2] = static_cast<std::uint16_t>(b + 2);
-            i[3] = b;
-            i[4] = static_cast<std::uint16_t>(b + 2);
-            i[5] = static_cast<std::uint16_t>(b + 3);
-        }
-
-        const std::uint32_t vertexCount = count * 4;
-        if (output && output->boxBefore) {
-            GrowBox(output->boxBefore, v, vertexCount);
-        }
-        if (transform) {
-            result = transform->TransformVertices(v, format, vertexCount);
-            if (result != RESULT_OK) {
-                return result;
-            }
-        }
-        if (output && output->boxAfter) {
-            GrowBox(output->boxAfter, v, vertexCount);
-        }
-        if (mGraphics->mTransform) {
-            TransformVertices3D(v, format, vertexCount, *mGraphics->mTransform);
-        }
-        OffsetHalfPixel(v, format, vertexCount);
-
-        mState->vertexBuffer = va.buffer->GetImpl();
-        mState->indexBuffer = ia.buffer->GetImpl();
-        result = ApplyState();
-        if (result != RESULT_OK) {
-            return result;
-        }
-        result = mRender->DrawIndexed(PRIMITIVE_TRIANGLE_LIST, ia.start, ia.count / 3, va.start, va.count);
+        WriteParticleQuads(quads.vertices, quads.indices, quads.va.start, quads.count, mGraphics->mColor);
+        result = SubmitList(quads, transform, output);
         if (result != RESULT_OK) {
             return result;
         }
         *total += list.count;
     }
     return RESULT_OK;
+}
+
+ZMResultEnum ParticleEmitter::SubmitList(ListQuads& quads, DrawParam* transform, ParticleDrawOutput* output) {
+    const VertexFormat& format = SVertex2D::GetFormat();
+    const std::uint32_t vertexCount = quads.count * 4;
+    if (output && output->boxBefore) {
+        GrowBox(output->boxBefore, quads.vertices, vertexCount);
+    }
+    if (transform) {
+        const ZMResultEnum result = transform->TransformVertices(quads.vertices, format, vertexCount);
+        if (result != RESULT_OK) {
+            return result;
+        }
+    }
+    if (output && output->boxAfter) {
+        GrowBox(output->boxAfter, quads.vertices, vertexCount);
+    }
+    if (mGraphics->mTransform) {
+        TransformVertices3D(quads.vertices, format, vertexCount, *mGraphics->mTransform);
+    }
+    OffsetHalfPixel(quads.vertices, format, vertexCount);
+
+    mState->vertexBuffer = quads.va.buffer->GetImpl();
+    mState->indexBuffer = quads.ia.buffer->GetImpl();
+    const ZMResultEnum result = ApplyState();
+    if (result != RESULT_OK) {
+        return result;
+    }
+    return mRender->DrawIndexed(PRIMITIVE_TRIANGLE_LIST, quads.ia.start, quads.ia.count / 3, quads.va.start,
+                                quads.va.count);
 }
 
 }  // namespace render

@@ -55,7 +55,12 @@ public:
     bool HasAtlas() const { return mHasAtlas != 0; }
 
 private:
+    // One list's quads in the caches (ParticleEmitter.cpp).
+    struct ListQuads;
+
     ZMResultEnum DrawLists(DrawParam* transform, ParticleDrawOutput* output, std::int32_t* total);
+    // Transforms the list's quads (growing the output boxes on the way) and draws them.
+    ZMResultEnum SubmitList(ListQuads& quads, DrawParam* transform, ParticleDrawOutput* output);
     // The part of Play after its playing check.
     void StartPlaying();
     void MoveToInterval1();
