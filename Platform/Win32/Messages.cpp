@@ -7,6 +7,7 @@
 #include "Platform/Win32/Errors.h"
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/PathText.h"
+#include "Platform/Win32/Termination.h"
 #include "Platform/Win32/WindowSystem.h"
 #include "Platform/Win32/Windows.h"
 
@@ -205,9 +206,18 @@ void TranslateWheel(const SDL_MouseWheelEvent& e) {
             MAKELPARAM(x, y), {}, /*fromDesktop=*/true);
 }
 
+// After a termination signal every window with a desktop window is asked to close.
+void CloseWindowsOnRequest() {
+    if (!TakeTerminationRequest()) return;
+    for (auto& [id, w] : System().windows) {
+        if (w->sdl && !w->destroying && !w->remote) Enqueue(ToHandle(id), WM_CLOSE, 0, 0, {}, true);
+    }
+}
+
 void PumpDesktop() {
     WindowSystem& s = System();
     if (!s.videoReady) return;
+    CloseWindowsOnRequest();
     SDL_Event e;
     while (SDL_PollEvent(&e)) TranslateSdlEvent(e);
 }

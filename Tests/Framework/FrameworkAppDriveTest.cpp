@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -207,6 +208,22 @@ TEST_F(FrameworkAppDriveBase, ABrokenDataFolderEndsTheProgramWithItsReason) {
     EXPECT_NE(Err().find("ZmTest/FrameworkApp/' cannot be created"), std::string::npos) << Err();
     EXPECT_NE(Err().find("cannot open the log file"), std::string::npos) << Err();
     EXPECT_NE(Err().find("Start-up failed; the program ends"), std::string::npos) << Err();
+}
+
+// A desktop logout's SIGTERM and a terminal's Ctrl+C end the program the way its
+// close button does: the exit path runs to the log's closing tags.
+TEST_F(FrameworkAppDriveBase, TerminationSignalsCloseTheProgramAsItsCloseButtonDoes) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(mDesktop->DataHome() / "ZmTest/FrameworkApp/log.html");
+        StartApp({"--data_path", Data()});
+        ASSERT_TRUE(WaitForLine("drawn")) << Out() << Err();
+        mApp->Signal(signal);
+        EXPECT_EQ(mApp->Wait(15000), 0) << Err();
+        const std::string log = LogHtml();
+        ASSERT_GE(log.size(), 14u);
+        EXPECT_EQ(log.substr(log.size() - 14), "</body></html>");
+    }
 }
 
 TEST_P(FrameworkAppDrive, LetterboxedLayoutClickSwitchAndClose) {

@@ -9,6 +9,7 @@
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Process.h"
 #include "Platform/Win32/Shell.h"
+#include "Platform/Win32/Termination.h"
 #include "Platform/Win32/Windows.h"
 
 namespace app {
@@ -45,6 +46,7 @@ ZMResultEnum OpenWebLink(const base::String& url) {
 }
 
 ZMResultEnum ApplicationWin32::InitPlatform() {
+    CloseWindowsOnTerminationSignals();
     mNativeHandle = GetModuleHandleA(nullptr);
     if (GetModuleFolder(mExeFolder) != RESULT_OK) return RESULT_FAIL;
     base::MainLog::GetInstance()->AddDebugOutput();

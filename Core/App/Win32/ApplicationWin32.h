@@ -25,6 +25,7 @@ public:
     virtual ZMResultEnum Main();
     // Module handle, executable folder, the debugger-output log and the
     // application-data folder (the documents folder when that one is unknown).
+    // From here on SIGTERM and SIGINT close the windows as their close buttons do.
     virtual ZMResultEnum InitPlatform();
     virtual ZMResultEnum OnInit() { return RESULT_OK; }
 

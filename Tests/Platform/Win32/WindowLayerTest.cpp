@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Monitors.h"
 #include "Platform/Win32/SdlWindow.h"
+#include "Platform/Win32/Termination.h"
 #include "Platform/Win32/WindowTesting.h"
 #include "Platform/Win32/Windows.h"
 #include "Tests/Support/TempFolder.h"
@@ -267,6 +269,26 @@ TEST_F(WindowLayerTest, WindowEventsBecomeActivationSizeAndCloseMessages) {
     ClientToScreen(hwnd, &p);
     EXPECT_EQ(p.x, 50);
     EXPECT_EQ(p.y, 60);
+}
+
+// A termination signal reaches the window as its close button would; a second one
+// while the first is still waiting ends the process as the signal does.
+TEST_F(WindowLayerTest, TerminationSignalsCloseTheWindowAsItsCloseButtonDoes) {
+    CloseWindowsOnTerminationSignals();
+    for (int signal : {SIGTERM, SIGINT}) {
+        std::raise(signal);
+        std::vector<MSG> got = Pump();
+        ASSERT_EQ(got.size(), 1u) << signal;
+        EXPECT_EQ(got[0].message, UINT(WM_CLOSE));
+        EXPECT_TRUE(Pump().empty()) << "one close per signal";
+    }
+    EXPECT_EXIT(
+        {
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST_F(WindowLayerTest, RestoringAnIconAsksTheWindowFirst) {
