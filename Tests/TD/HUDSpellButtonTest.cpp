@@ -87,9 +87,10 @@ TEST_F(SpellButtons, TheCooldownRunsWithTheGameSpeedAndCountsWholeSecondsLeft) {
 TEST_F(SpellButtons, TheDimmedCoverShrinksWithTheTimeLeftOfTheBaseCooldown) {
     struct Case {
         const char* name;
-        bool reduction;  // the cooldown upgrade bought: 8 s instead of 10
-        float scale;     // the user-interface scale
-        float spent;     // seconds of cooldown gone
+        bool reduction;            // the cooldown upgrade bought: 8 s instead of 10
+        bool lengthening = false;  // an upgrade that makes it 15 s
+        float scale;               // the user-interface scale
+        float spent;               // seconds of cooldown gone
         float coverHeight;
     };
     const Case cases[] = {
@@ -97,6 +98,13 @@ TEST_F(SpellButtons, TheDimmedCoverShrinksWithTheTimeLeftOfTheBaseCooldown) {
         {.name = "half", .reduction = false, .scale = 1.0f, .spent = 5.0f, .coverHeight = 24.0f},
         {.name = "reduced start", .reduction = true, .scale = 1.0f, .spent = 0.0f, .coverHeight = 38.4f},
         {.name = "half size", .reduction = false, .scale = 0.5f, .spent = 5.0f, .coverHeight = 12.0f},
+        // Longer than the base cooldown: the cover stays within the icon.
+        {.name = "lengthened",
+         .reduction = false,
+         .lengthening = true,
+         .scale = 1.0f,
+         .spent = 1.0f,
+         .coverHeight = 48.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +112,7 @@ TEST_F(SpellButtons, TheDimmedCoverShrinksWithTheTimeLeftOfTheBaseCooldown) {
         scale = c.scale;
         file::ImageContainer::SetLayoutScaleSource([] { return scale; });
         map().mProgress->setUpgradeLevel(30, c.reduction ? 0 : -1);
+        map().mProgress->setUpgradeLevel(31, c.lengthening ? 0 : -1);
         auto b = button(0);
         b->startCooldown();
         map().mSpeed = 1.0f;

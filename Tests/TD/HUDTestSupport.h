@@ -3,7 +3,8 @@
 // 4, ammunition 3000 to 3004 with cooldowns 10, 5, 8, 6 and 12 s, reload
 // prices 5, 5, 4, 3 and 10) whose icons are 64 x 64 (the dimmed ones 48 x 48),
 // every tower and spell available, the reload upgrade 28 and the cooldown
-// upgrade 30 (20 % off the spell 0) on offer but not bought; the level's
+// upgrades 30 (20 % off the spell 0) and 31 (50 % onto it) on offer but not
+// bought; the level's
 // towers (`towers`) and the tutorial's events (`events`) through the screens'
 // services.
 #include <tinyxml2.h>
@@ -76,6 +77,9 @@ protected:
             "<upgrade id=\"30\"><targets><target id=\"-1\"/><target id=\"3000\"/></targets><steps><step "
             "cost_r=\"1\"><attributes><a name=\"cooldown\" "
             "value=\"20\"/></attributes></step></steps></upgrade>"
+            "<upgrade id=\"31\"><targets><target id=\"-1\"/><target id=\"3000\"/></targets><steps><step "
+            "cost_r=\"1\"><attributes><a name=\"cooldown\" "
+            "value=\"-50\"/></attributes></step></steps></upgrade>"
             "</upgrades>");
         HUDServices& services = hudServices();
         services.hasTowers = [this] { return towers; };
