@@ -64,6 +64,12 @@ def mix(*parts, at=None):
     return out
 
 
+def normalized(samples, peak):
+    """The samples scaled so that their loudest point is `peak`: every effect about as loud."""
+    top = float(np.max(np.abs(samples))) if len(samples) else 0.0
+    return samples * (peak / top) if top > 0 else samples
+
+
 def wav_bytes(samples):
     peak = np.max(np.abs(samples)) if len(samples) else 1
     if peak > 0.95:
@@ -220,10 +226,11 @@ def write(out, tags):
     lib = sfx_library()
     used = sorted(set(tags.values()))
     for name in used:
-        out.bytes("td/data/sound/%s.wav" % name, wav_bytes(lib[name]))
+        quiet = name in ("click", "enemy_hit", "enemy_hit_metal")  # heard all the time
+        out.bytes("td/data/sound/%s.wav" % name, wav_bytes(normalized(lib[name], 0.5 if quiet else 0.8)))
     lines = ["#name;file;volume;group;unused"]
     for tag, name in tags.items():
         lines.append("%s;%s.wav;1;0;0" % (tag, name))
     out.text("td/sounds_sheet.csv", "\n".join(lines) + "\n")
     for i, (name, args) in enumerate(MUSIC):
-        out.bytes("td/data/music/%s.ogg" % name, ogg_bytes(music_track(**args), 1000 + i))
+        out.bytes("td/data/music/%s.ogg" % name, ogg_bytes(normalized(music_track(**args), 0.7), 1000 + i))
