@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/TD/HUD.h"
 #include "Source/TD/HUDIngameMenu.h"
 #include "Source/TD/HUDWindow.h"
 #include "Source/TD/LocalStrings.h"
@@ -93,6 +94,27 @@ TEST_F(DemoScreens, EveryPlainLayoutBuildsItsScreen) {
         EXPECT_GE(drawing.images.size(), screen.mFrames.size());
         EXPECT_EQ(drawing.texts.size(), c.slots.size());
     }
+}
+
+TEST_F(DemoScreens, TheHudLayoutGivesItsButtonsSpellPlacesAndCounters) {
+    std::unique_ptr<file::ImageContainer> layout(
+        file::FileManager::GetInstance()->OpenImageContainer(u"td/ui"));
+    ASSERT_NE(layout, nullptr);
+    HUDWindow window;
+    TDFrameList spellPlaces;
+    HUD::readHudLayout(layout.get(), &window, &spellPlaces);
+    EXPECT_EQ(buttons(window),
+              (std::set<std::string>{"play_btn", "play_btn_ac", "speed_btn", "speed_btn_ac", "pause_btn",
+                                     "pause_btn_ac", "options_btn", "options_btn_ac"}));
+    for (const auto& b : window.mButtons) EXPECT_NE(b->getImage(), nullptr) << N(b->mName);
+    EXPECT_EQ(slots(window),
+              (std::set<std::string>{"text/mana", "text/waves", "text/coins", "text/crystals"}));
+    ASSERT_EQ(spellPlaces.size(), 5u);
+    for (std::size_t i = 1; i < spellPlaces.size(); ++i) {
+        EXPECT_GT(spellPlaces[i]->mRect.x, spellPlaces[i - 1]->mRect.x)
+            << "the places in order, left to right";
+    }
+    for (const auto& f : window.mFrames) EXPECT_NE(f->getImage(), nullptr);
 }
 
 TEST_F(DemoScreens, ThePauseMenuHasItsLabelledButtons) {
