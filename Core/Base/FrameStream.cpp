@@ -7,15 +7,13 @@
 namespace base {
 
 FrameStream::FrameStream(Stream* inner, bool ownsInner, std::uint32_t base, std::uint32_t length)
-    : mInner(inner), mOwnsInner(ownsInner), mBase(base), mLength(length) {}
+    : mInner(inner, ownsInner), mBase(base), mLength(length) {}
 
-FrameStream::~FrameStream() {
-    if (mOwnsInner) delete mInner;
-}
+FrameStream::~FrameStream() = default;
 
 std::uint32_t FrameStream::Read(void* buffer, std::uint32_t count) {
     const std::uint32_t k = std::min(count, mLength - std::min(mPosition, mLength));
-    if (k == 0 || mInner == nullptr) return 0;
+    if (k == 0 || !mInner) return 0;
     const std::uint64_t at = static_cast<std::uint64_t>(mBase) + mPosition;
     // An absolute position past 2 GiB needs more than one signed seek; reading
     // after a seek that did not arrive would take bytes from the wrong place.

@@ -3,6 +3,7 @@
 // pack entries are read. The inner stream is positioned anew before every read.
 #include <cstdint>
 
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Stream.h"
 
 namespace base {
@@ -21,8 +22,7 @@ public:
     std::uint32_t Seek(std::int32_t offset, std::int32_t origin) override;
 
 private:
-    Stream* mInner;
-    bool mOwnsInner;
+    MaybeOwned<Stream> mInner;
     std::uint32_t mBase;
     std::uint32_t mPosition = 0;
     std::uint32_t mLength;

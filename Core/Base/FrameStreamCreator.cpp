@@ -4,12 +4,10 @@
 
 namespace base {
 
-FrameStreamCreator::~FrameStreamCreator() {
-    if (mOwnsInner) delete mInner;
-}
+FrameStreamCreator::~FrameStreamCreator() = default;
 
 ZMResultEnum FrameStreamCreator::CreateStream(Stream** out) {
-    if (mInner == nullptr) return RESULT_FAIL;
+    if (!mInner) return RESULT_FAIL;
     Stream* inner = nullptr;
     const ZMResultEnum result = mInner->CreateStream(&inner);
     if (result != RESULT_OK) return result;

@@ -6,18 +6,10 @@
 
 namespace layer {
 
-ParticlesLayer::~ParticlesLayer() {
-    if (mOwnsEmitter) {
-        delete mEmitter;
-    }
-}
+ParticlesLayer::~ParticlesLayer() = default;
 
 void ParticlesLayer::SetEmitter(render::ParticleDrawSource* emitter, bool owns) {
-    if (mOwnsEmitter && emitter != mEmitter) {
-        delete mEmitter;
-    }
-    mEmitter = emitter;
-    mOwnsEmitter = owns ? 1 : 0;
+    mEmitter.Reset(emitter, owns);
 }
 
 ZMResultEnum ParticlesLayer::DrawSelf(render::Graphics* graphics) {
@@ -25,7 +17,7 @@ ZMResultEnum ParticlesLayer::DrawSelf(render::Graphics* graphics) {
         return RESULT_OK;
     }
     LayerDrawScope scope(graphics, this, LayerDrawScope::KIND_PARTICLES);
-    graphics->DrawParticles(mEmitter);
+    graphics->DrawParticles(mEmitter.Get());
     return RESULT_OK;
 }
 

@@ -4,31 +4,26 @@
 //
 // The emitter is reached through what a particle draw needs of it
 // (render::ParticleDrawSource), which the particle system's emitter implements.
-#include <cstdint>
-
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Layer/Layer.h"
-
-namespace render {
-class ParticleDrawSource;
-}
+#include "Core/Render/ParticleDrawSource.h"
 
 namespace layer {
 
 class ParticlesLayer : public Layer {
 public:
     ParticlesLayer() = default;
-    ParticlesLayer(render::ParticleDrawSource* emitter, bool owns) : mEmitter(emitter), mOwnsEmitter(owns) {}
+    ParticlesLayer(render::ParticleDrawSource* emitter, bool owns) : mEmitter(emitter, owns) {}
     ~ParticlesLayer() override;
 
     ZMResultEnum DrawSelf(render::Graphics* graphics) override;
 
     // Deletes the current emitter when owned.
     void SetEmitter(render::ParticleDrawSource* emitter, bool owns);
-    render::ParticleDrawSource* GetEmitter() const { return mEmitter; }
+    render::ParticleDrawSource* GetEmitter() const { return mEmitter.Get(); }
 
 private:
-    render::ParticleDrawSource* mEmitter = nullptr;
-    std::uint8_t mOwnsEmitter = 0;
+    base::MaybeOwned<render::ParticleDrawSource> mEmitter;
 };
 
 }  // namespace layer

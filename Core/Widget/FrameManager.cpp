@@ -22,18 +22,11 @@ FrameManager::~FrameManager() {
         delete child;
     }
     mPending.clear();
-    if (mOwnsCursorFrame) {
-        delete mCursorFrame;
-    }
+    // An owned cursor frame goes after the other frames, while the manager is whole.
+    mCursorFrame.Reset();
 }
 
-void FrameManager::SetCursorFrame(Frame* frame, bool owned) {
-    if (mOwnsCursorFrame && mCursorFrame != frame) {
-        delete mCursorFrame;
-    }
-    mCursorFrame = frame;
-    mOwnsCursorFrame = owned;
-}
+void FrameManager::SetCursorFrame(Frame* frame, bool owned) { mCursorFrame.Reset(frame, owned); }
 
 const FrameManager::Entry* FrameManager::FindEntry(const Frame* frame) const {
     for (const Entry& entry : mStack) {

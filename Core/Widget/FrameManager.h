@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Core/Base/DeferredDeleteManager.h"
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Task.h"
 #include "Core/Widget/CaptureInfo.h"
 #include "Core/Widget/FrameMode.h"
@@ -122,8 +123,7 @@ private:
     CaptureInfo mCapture;
     float mCursorX = 0.0f;
     float mCursorY = 0.0f;
-    Frame* mCursorFrame = nullptr;
-    bool mOwnsCursorFrame = false;
+    base::MaybeOwned<Frame> mCursorFrame;
 };
 
 }  // namespace widget

@@ -10,11 +10,7 @@
 
 namespace widget {
 
-Widget::~Widget() {
-    if (mOwnsRootLayer) {
-        delete mRootLayer;
-    }
-}
+Widget::~Widget() { mRootLayer.Reset(); }
 
 WidgetTypeId& Widget::GetRootTypeId() {
     static WidgetTypeId root;
@@ -23,13 +19,7 @@ WidgetTypeId& Widget::GetRootTypeId() {
 
 const WidgetTypeId& Widget::GetTypeId() { return GetRootTypeId(); }
 
-void Widget::SetRootLayer(layer::Layer* layer, bool owns) {
-    if (mOwnsRootLayer && mRootLayer != layer) {
-        delete mRootLayer;
-    }
-    mRootLayer = layer;
-    mOwnsRootLayer = owns ? 1 : 0;
-}
+void Widget::SetRootLayer(layer::Layer* layer, bool owns) { mRootLayer.Reset(layer, owns); }
 
 bool Widget::Contains(const Widget* widget) const {
     for (const Widget* w = widget; w; w = w->mParent) {
@@ -72,9 +62,9 @@ ZMResultEnum Widget::AddChild(Widget* child, layer::Layer* parentLayer) {
             }
         }
     }
-    layer::Layer* under = parentLayer ? parentLayer : mRootLayer;
+    layer::Layer* under = parentLayer ? parentLayer : mRootLayer.Get();
     if (under && child->mRootLayer) {
-        under->AddChild(child->mRootLayer);
+        under->AddChild(child->mRootLayer.Get());
     }
     if (IsHiddenOrEffective() && !child->mEffectiveHidden) {
         child->mEffectiveHidden = 1;
@@ -143,7 +133,7 @@ ZMResultEnum Widget::RemoveChild(Widget* child, bool clearFocus) {
     }
     child->mParent = nullptr;
     if (child->mRootLayer && child->mRootLayer->GetParent()) {
-        child->mRootLayer->GetParent()->RemoveChild(child->mRootLayer);
+        child->mRootLayer->GetParent()->RemoveChild(child->mRootLayer.Get());
     }
     return RESULT_OK;
 }

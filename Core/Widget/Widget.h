@@ -9,13 +9,11 @@
 #include <cstdint>
 
 #include "Core/Base/DeferredDeletable.h"
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Result.h"
+#include "Core/Layer/Layer.h"
 #include "Core/Widget/WidgetContainer.h"
 #include "Core/Widget/WidgetTypeId.h"
-
-namespace layer {
-class Layer;
-}
 
 namespace widget {
 
@@ -62,7 +60,7 @@ public:
 
     // The root layer; with owns the widget deletes it (and a previous owned one).
     void SetRootLayer(layer::Layer* layer, bool owns);
-    layer::Layer* GetRootLayer() const { return mRootLayer; }
+    layer::Layer* GetRootLayer() const { return mRootLayer.Get(); }
     Widget* GetParent() const { return mParent; }
     Frame* GetFrame() const { return mFrame; }
     WidgetListener* GetListener() const { return mListener; }
@@ -83,8 +81,7 @@ protected:
     Widget* mParent = nullptr;
     Frame* mFrame = nullptr;
     WidgetListener* mListener = nullptr;
-    layer::Layer* mRootLayer = nullptr;
-    std::uint8_t mOwnsRootLayer = 0;
+    base::MaybeOwned<layer::Layer> mRootLayer;
 
     friend class Frame;
 };
