@@ -37,20 +37,12 @@ math::Matrix4 Translation(float x, float y) {
 
 }  // namespace
 
-ZMResultEnum FitScreen(const ScreenFitInput& in, ScreenFit* out) {
-    const app::MonitorInfo& monitor = in.monitor;
-    if (in.designWidth <= 0 || in.designHeight <= 0 || in.gameWidth <= 0 || monitor.width <= 0 ||
-        monitor.height <= 0) {
-        return RESULT_FAIL;
-    }
-    ScreenFit fit;
-    ScreenModeParam& p = fit.param;
-    const U32 dw = static_cast<U32>(in.designWidth);
-    const U32 dh = static_cast<U32>(in.designHeight);
-    const U32 gw = static_cast<U32>(in.gameWidth);
-    const Ratio design = Reduce(dw, dh);
-    const Ratio game = Reduce(gw, dh);
+namespace {
 
+// The window inside the monitor's work area, centred; full screen on the
+// monitor when windowed play is not asked for or the window does not fit.
+void PlaceWindow(const ScreenFitInput& in, ScreenModeParam& p) {
+    const app::MonitorInfo& monitor = in.monitor;
     bool windowed = in.windowed;
     if (windowed) {
         const int width = in.gameWidth + in.frameLeft + in.frameRight;
@@ -59,8 +51,8 @@ ZMResultEnum FitScreen(const ScreenFitInput& in, ScreenFit* out) {
             windowed = false;
             p.tooLarge = true;
         } else {
-            p.render.width = gw;
-            p.render.height = dh;
+            p.render.width = static_cast<U32>(in.gameWidth);
+            p.render.height = static_cast<U32>(in.designHeight);
             p.windowWidth = width;
             p.windowHeight = height;
             p.windowX = monitor.workX + (monitor.workWidth - width) / 2;
@@ -76,10 +68,14 @@ ZMResultEnum FitScreen(const ScreenFitInput& in, ScreenFit* out) {
         p.windowY = monitor.y;
     }
     p.render.windowed = windowed ? 1 : 0;
-    const U32 sw = p.render.width;
-    const U32 sh = p.render.height;
-    const Ratio screen = Reduce(sw, sh);
+}
 
+// Letterboxing: the content's size on the screen and the bars beside it; the
+// ratio of what stays visible of the design.
+Ratio Letterbox(const Ratio& design, const Ratio& game, ScreenFit& fit) {
+    const U32 sw = fit.param.render.width;
+    const U32 sh = fit.param.render.height;
+    const Ratio screen = Reduce(sw, sh);
     Ratio visible{screen.a, screen.b};
     U32 cw = sw;
     U32 ch = sh;
@@ -104,63 +100,95 @@ ZMResultEnum FitScreen(const ScreenFitInput& in, ScreenFit* out) {
     }
     fit.contentWidth = static_cast<float>(cw);
     fit.contentHeight = static_cast<float>(ch);
+    return visible;
+}
+
+// Drawing straight into the back buffer: the view scaled and moved into the
+// content rectangle; the bars in view coordinates.
+void DrawDirect(ScreenFit& fit) {
+    ScreenModeParam& p = fit.param;
+    const float fsw = static_cast<float>(p.render.width);
+    const float fsh = static_cast<float>(p.render.height);
+    const float fcw = fit.contentWidth;
+    const float fch = fit.contentHeight;
+    p.useRenderTarget = false;
+    p.render.ortho = 0;
+    const float sx = fcw / fit.view.width;
+    const float sy = fch / fit.view.height;
+    const float mx = (fsw - fcw) * 0.5f;
+    const float my = (fsh - fch) * 0.5f;
+    math::Matrix4 view = Translation(-fit.view.x, -fit.view.y);
+    for (int row = 0; row < 4; ++row) {
+        view.m[row][0] *= sx;
+        view.m[row][1] *= sy;
+    }
+    view.m[3][0] += mx;
+    view.m[3][1] += my;
+    fit.viewMatrix = view;
+    p.render.projection = view;
+    p.render.viewportScaleX = sx;
+    p.render.viewportScaleY = sy;
+    p.render.viewportOffsetX = mx / sx - fit.view.x;
+    p.render.viewportOffsetY = my / sy - fit.view.y;
+    if (fit.barsShown) {
+        for (math::Rect* bar : {&fit.bar1, &fit.bar2}) {
+            bar->x = (bar->x - mx) / sx + fit.view.x;
+            bar->y = (bar->y - my) / sy + fit.view.y;
+            bar->width /= sx;
+            bar->height /= sy;
+        }
+    }
+}
+
+// Drawing into a render target of the view's size, which is then drawn
+// scaled about the screen's centre.
+void DrawThroughTarget(const Ratio& visible, U32 dh, ScreenFit& fit) {
+    ScreenModeParam& p = fit.param;
+    p.useRenderTarget = true;
+    p.render.ortho = 1;
+    p.targetWidth = visible.a * dh / visible.b;
+    p.targetHeight = dh;
+    fit.targetViewMatrix = Translation(-fit.view.x, -fit.view.y);
+    p.targetProjection = fit.targetViewMatrix;
+    p.targetViewportScaleX = 1.0f;
+    p.targetViewportScaleY = 1.0f;
+    p.targetViewportOffsetX = -fit.view.x;
+    p.targetViewportOffsetY = -fit.view.y;
+    fit.targetDrawScaleX = fit.contentWidth / fit.view.width;
+    fit.targetDrawScaleY = fit.contentHeight / fit.view.height;
+    fit.targetDrawCentreX = static_cast<float>(p.render.width) * 0.5f;
+    fit.targetDrawCentreY = static_cast<float>(p.render.height) * 0.5f;
+}
+
+}  // namespace
+
+ZMResultEnum FitScreen(const ScreenFitInput& in, ScreenFit* out) {
+    const app::MonitorInfo& monitor = in.monitor;
+    if (in.designWidth <= 0 || in.designHeight <= 0 || in.gameWidth <= 0 || monitor.width <= 0 ||
+        monitor.height <= 0) {
+        return RESULT_FAIL;
+    }
+    ScreenFit fit;
+    const U32 dw = static_cast<U32>(in.designWidth);
+    const U32 dh = static_cast<U32>(in.designHeight);
+    const U32 gw = static_cast<U32>(in.gameWidth);
+    PlaceWindow(in, fit.param);
+    const Ratio visible = Letterbox(Reduce(dw, dh), Reduce(gw, dh), fit);
 
     const float viewWidth = static_cast<float>(visible.a * dh / visible.b);
     const float viewHeight = static_cast<float>(dh);
     fit.view = {(static_cast<float>(dw) - viewWidth) * 0.5f, 0.0f, viewWidth, viewHeight};
+    const float fsw = static_cast<float>(fit.param.render.width);
+    const float fsh = static_cast<float>(fit.param.render.height);
+    fit.coordScaleX = viewWidth / fit.contentWidth;
+    fit.coordScaleY = viewHeight / fit.contentHeight;
+    fit.coordOffsetX = (fit.contentWidth - fsw) * 0.5f + fit.view.x / fit.coordScaleX;
+    fit.coordOffsetY = (fit.contentHeight - fsh) * 0.5f;
 
-    const float fsw = static_cast<float>(sw);
-    const float fsh = static_cast<float>(sh);
-    const float fcw = fit.contentWidth;
-    const float fch = fit.contentHeight;
-    fit.coordScaleX = viewWidth / fcw;
-    fit.coordScaleY = viewHeight / fch;
-    fit.coordOffsetX = (fcw - fsw) * 0.5f + fit.view.x / fit.coordScaleX;
-    fit.coordOffsetY = (fch - fsh) * 0.5f;
-
-    if (ch <= dh) {
-        p.useRenderTarget = false;
-        p.render.ortho = 0;
-        const float sx = fcw / viewWidth;
-        const float sy = fch / viewHeight;
-        const float mx = (fsw - fcw) * 0.5f;
-        const float my = (fsh - fch) * 0.5f;
-        math::Matrix4 view = Translation(-fit.view.x, -fit.view.y);
-        for (int row = 0; row < 4; ++row) {
-            view.m[row][0] *= sx;
-            view.m[row][1] *= sy;
-        }
-        view.m[3][0] += mx;
-        view.m[3][1] += my;
-        fit.viewMatrix = view;
-        p.render.projection = view;
-        p.render.viewportScaleX = sx;
-        p.render.viewportScaleY = sy;
-        p.render.viewportOffsetX = mx / sx - fit.view.x;
-        p.render.viewportOffsetY = my / sy - fit.view.y;
-        if (fit.barsShown) {
-            for (math::Rect* bar : {&fit.bar1, &fit.bar2}) {
-                bar->x = (bar->x - mx) / sx + fit.view.x;
-                bar->y = (bar->y - my) / sy + fit.view.y;
-                bar->width /= sx;
-                bar->height /= sy;
-            }
-        }
+    if (static_cast<U32>(fit.contentHeight) <= dh) {
+        DrawDirect(fit);
     } else {
-        p.useRenderTarget = true;
-        p.render.ortho = 1;
-        p.targetWidth = visible.a * dh / visible.b;
-        p.targetHeight = dh;
-        fit.targetViewMatrix = Translation(-fit.view.x, -fit.view.y);
-        p.targetProjection = fit.targetViewMatrix;
-        p.targetViewportScaleX = 1.0f;
-        p.targetViewportScaleY = 1.0f;
-        p.targetViewportOffsetX = -fit.view.x;
-        p.targetViewportOffsetY = -fit.view.y;
-        fit.targetDrawScaleX = fcw / viewWidth;
-        fit.targetDrawScaleY = fch / viewHeight;
-        fit.targetDrawCentreX = fsw * 0.5f;
-        fit.targetDrawCentreY = fsh * 0.5f;
+        DrawThroughTarget(visible, dh, fit);
     }
     *out = fit;
     return RESULT_OK;

@@ -160,6 +160,97 @@ const typename TextFormat<Char>::StringType& TextFormat<Char>::GetText() {
     return mOutput;
 }
 
+namespace {
+
+// What a directive has read so far, between its '%' and its conversion.
+struct DirectiveState {
+    std::uint8_t phase = 0;
+    bool digitRead = false;
+    bool dotRead = false;
+    std::int32_t width = 0;
+    std::int32_t precision = 0;
+    bool alternate = false;
+};
+
+// A flag, a digit of the width or precision, or the dot.
+template <typename Char>
+void ApplyModifier(Effect effect, std::uint32_t code, DirectiveState& state, FormatSpec<Char>& spec) {
+    switch (effect) {
+        case EFFECT_LEFT:
+            spec.alignment = FormatSpec<Char>::ALIGN_LEFT;
+            break;
+        case EFFECT_CENTER:
+            spec.alignment = FormatSpec<Char>::ALIGN_CENTER;
+            break;
+        case EFFECT_PLUS:
+            spec.plus = true;
+            break;
+        case EFFECT_SPACE:
+            spec.space = true;
+            break;
+        case EFFECT_ALTERNATE:
+            state.alternate = true;
+            break;
+        case EFFECT_ZERO:
+            spec.zeroPad = true;
+            break;
+        case EFFECT_DIGIT: {
+            // Patterns come from data files: a huge width must not exhaust memory.
+            std::int32_t& target = state.dotRead ? state.precision : state.width;
+            target = target * 10 + static_cast<std::int32_t>(code - '0');
+            if (target > kMaxWidth) target = kMaxWidth;
+            state.digitRead = true;
+            break;
+        }
+        case EFFECT_DOT:
+            state.dotRead = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// The conversion letter that ends a directive.
+template <typename Char>
+void ApplyConversion(Effect effect, const DirectiveState& state, FormatSpec<Char>& spec) {
+    spec.width = state.width;
+    spec.precision = state.precision;
+    spec.alternate = state.alternate;
+    switch (effect) {
+        case EFFECT_END_SCIENTIFIC_UPPER:
+            spec.upper = true;
+            [[fallthrough]];
+        case EFFECT_END_SCIENTIFIC:
+            spec.floatStyle = FormatSpec<Char>::FLOAT_SCIENTIFIC;
+            break;
+        case EFFECT_END_FIXED:
+            spec.floatStyle = FormatSpec<Char>::FLOAT_FIXED;
+            break;
+        case EFFECT_END_GENERAL_UPPER:
+            spec.upper = true;
+            [[fallthrough]];
+        case EFFECT_END_GENERAL:
+            spec.floatStyle = FormatSpec<Char>::FLOAT_GENERAL;
+            break;
+        case EFFECT_END_HEX_UPPER:
+            spec.upper = true;
+            [[fallthrough]];
+        case EFFECT_END_HEX:
+            spec.radix = FormatSpec<Char>::RADIX_HEX;
+            break;
+        case EFFECT_END_OCTAL:
+            spec.radix = FormatSpec<Char>::RADIX_OCTAL;
+            break;
+        case EFFECT_END_BINARY:
+            spec.radix = FormatSpec<Char>::RADIX_BINARY;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 template <typename Char>
 bool TextFormat<Char>::ParseNext() {
     using Unit = std::make_unsigned_t<Char>;
@@ -175,12 +266,7 @@ bool TextFormat<Char>::ParseNext() {
             continue;
         }
         ++mPosition;
-        std::uint8_t phase = 0;
-        bool digitRead = false;
-        bool dotRead = false;
-        std::int32_t width = 0;
-        std::int32_t precision = 0;
-        bool alternate = false;
+        DirectiveState state;
         Char last = c;
         bool abandoned = false;
 
@@ -191,89 +277,24 @@ bool TextFormat<Char>::ParseNext() {
             const Entry entry = (code == 0 || code > 127) ? Entry{} : table[code];
             Effect effect = entry.effect;
             std::uint8_t entryPhase = entry.phase;
-            if (effect == EFFECT_ZERO && (digitRead || dotRead)) {
+            if (effect == EFFECT_ZERO && (state.digitRead || state.dotRead)) {
                 effect = EFFECT_DIGIT;
                 entryPhase = 2;
             }
-            if (effect == EFFECT_DOT && dotRead) effect = EFFECT_ABANDON;
-            if (effect == EFFECT_ABANDON || entryPhase < phase) {
+            if (effect == EFFECT_DOT && state.dotRead) effect = EFFECT_ABANDON;
+            if (effect == EFFECT_ABANDON || entryPhase < state.phase) {
                 mOutput.push_back(d);
                 ++mPosition;
                 abandoned = true;
                 break;
             }
             if (entryPhase == 5) {
-                mSpec.width = width;
-                mSpec.precision = precision;
-                mSpec.alternate = alternate;
-                switch (effect) {
-                    case EFFECT_END_SCIENTIFIC_UPPER:
-                        mSpec.upper = true;
-                        [[fallthrough]];
-                    case EFFECT_END_SCIENTIFIC:
-                        mSpec.floatStyle = FormatSpec<Char>::FLOAT_SCIENTIFIC;
-                        break;
-                    case EFFECT_END_FIXED:
-                        mSpec.floatStyle = FormatSpec<Char>::FLOAT_FIXED;
-                        break;
-                    case EFFECT_END_GENERAL_UPPER:
-                        mSpec.upper = true;
-                        [[fallthrough]];
-                    case EFFECT_END_GENERAL:
-                        mSpec.floatStyle = FormatSpec<Char>::FLOAT_GENERAL;
-                        break;
-                    case EFFECT_END_HEX_UPPER:
-                        mSpec.upper = true;
-                        [[fallthrough]];
-                    case EFFECT_END_HEX:
-                        mSpec.radix = FormatSpec<Char>::RADIX_HEX;
-                        break;
-                    case EFFECT_END_OCTAL:
-                        mSpec.radix = FormatSpec<Char>::RADIX_OCTAL;
-                        break;
-                    case EFFECT_END_BINARY:
-                        mSpec.radix = FormatSpec<Char>::RADIX_BINARY;
-                        break;
-                    default:
-                        break;
-                }
+                ApplyConversion(effect, state, mSpec);
                 ++mPosition;
                 return false;
             }
-            switch (effect) {
-                case EFFECT_LEFT:
-                    mSpec.alignment = FormatSpec<Char>::ALIGN_LEFT;
-                    break;
-                case EFFECT_CENTER:
-                    mSpec.alignment = FormatSpec<Char>::ALIGN_CENTER;
-                    break;
-                case EFFECT_PLUS:
-                    mSpec.plus = true;
-                    break;
-                case EFFECT_SPACE:
-                    mSpec.space = true;
-                    break;
-                case EFFECT_ALTERNATE:
-                    alternate = true;
-                    break;
-                case EFFECT_ZERO:
-                    mSpec.zeroPad = true;
-                    break;
-                case EFFECT_DIGIT: {
-                    // Patterns come from data files: a huge width must not exhaust memory.
-                    std::int32_t& target = dotRead ? precision : width;
-                    target = target * 10 + static_cast<std::int32_t>(code - '0');
-                    if (target > kMaxWidth) target = kMaxWidth;
-                    digitRead = true;
-                    break;
-                }
-                case EFFECT_DOT:
-                    dotRead = true;
-                    break;
-                default:
-                    break;
-            }
-            phase = entryPhase;
+            ApplyModifier(effect, static_cast<std::uint32_t>(code), state, mSpec);
+            state.phase = entryPhase;
             ++mPosition;
         }
         if (!abandoned) {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -182,22 +183,29 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> positional;
-    int pageW = 256, pageH = 256;
+struct Options {
+    std::string fontPath;
+    int pixelSize = 0;
+    std::string output;
+    std::set<std::uint32_t> charset;
+    int pageW = 256;
+    int pageH = 256;
     std::string face;
+};
+
+// Fills the options; an exit code when the program must stop here.
+std::optional<int> ParseArguments(int argc, char** argv, Options* o) {
+    std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--page" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &pageW, &pageH) != 2 || pageW < 16 || pageH < 16 ||
-                pageW > 8192 || pageH > 8192) {
+            if (std::sscanf(argv[++i], "%dx%d", &o->pageW, &o->pageH) != 2 || o->pageW < 16 ||
+                o->pageH < 16 || o->pageW > 8192 || o->pageH > 8192) {
                 std::fprintf(stderr, "font_baker: bad page size\n");
                 return 2;
             }
         } else if (arg == "--face" && i + 1 < argc) {
-            face = argv[++i];
+            o->face = argv[++i];
         } else if (arg == "-h" || arg == "--help") {
             Usage();
             return 0;
@@ -209,52 +217,38 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    const std::string fontPath = positional[0];
-    const int pixelSize = std::atoi(positional[1].c_str());
-    const std::string output = positional[2];
-    std::set<std::uint32_t> charset;
-    if (pixelSize < 4 || pixelSize > 512) {
+    o->fontPath = positional[0];
+    o->pixelSize = std::atoi(positional[1].c_str());
+    o->output = positional[2];
+    if (o->pixelSize < 4 || o->pixelSize > 512) {
         std::fprintf(stderr, "font_baker: pixel size must be 4..512\n");
         return 2;
     }
-    if (!ParseCharset(positional.size() == 4 ? positional[3] : "ascii", &charset)) {
+    if (!ParseCharset(positional.size() == 4 ? positional[3] : "ascii", &o->charset)) {
         return 2;
     }
+    return std::nullopt;
+}
 
-    FT_Library library = nullptr;
-    FT_Face ft = nullptr;
-    if (FT_Init_FreeType(&library) || FT_New_Face(library, fontPath.c_str(), 0, &ft)) {
-        std::fprintf(stderr, "font_baker: cannot open font %s\n", fontPath.c_str());
-        return 1;
-    }
-    if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixelSize))) {
-        std::fprintf(stderr, "font_baker: the font has no size %d\n", pixelSize);
-        return 1;
-    }
-    if (face.empty()) {
-        face = ft->family_name ? ft->family_name : "unknown";
-    }
-    const int base = static_cast<int>((ft->size->metrics.ascender + 63) >> 6);
-    const int lineHeight = static_cast<int>((ft->size->metrics.height + 63) >> 6);
-    const bool bold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-    const bool italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-
-    // Shelf packing with one pixel between glyphs (the description's spacing).
-    std::vector<Glyph> glyphs;
-    std::vector<Page> pages;
+// Renders the characters and packs them on shelves with one pixel between
+// glyphs (the description's spacing), opening pages as they fill; false
+// when a glyph is larger than a page.
+bool PackGlyphs(FT_Face ft, const Options& o, int base, std::vector<Glyph>* glyphs,
+                std::vector<Page>* pages) {
+    const int pageW = o.pageW, pageH = o.pageH;
     int penX = 1, penY = 1, shelf = 0;
     auto newPage = [&]() {
-        pages.emplace_back();
-        pages.back().rgba.assign(static_cast<std::size_t>(pageW) * pageH * 4, 0);
+        pages->emplace_back();
+        pages->back().rgba.assign(static_cast<std::size_t>(pageW) * pageH * 4, 0);
         // White everywhere: the glyph is in the alpha channel only.
-        for (std::size_t k = 0; k < pages.back().rgba.size(); k += 4) {
-            pages.back().rgba[k] = pages.back().rgba[k + 1] = pages.back().rgba[k + 2] = 255;
+        for (std::size_t k = 0; k < pages->back().rgba.size(); k += 4) {
+            pages->back().rgba[k] = pages->back().rgba[k + 1] = pages->back().rgba[k + 2] = 255;
         }
         penX = penY = 1;
         shelf = 0;
     };
     newPage();
-    for (std::uint32_t c : charset) {
+    for (std::uint32_t c : o.charset) {
         if (c > 0xFFFF) {
             std::fprintf(stderr, "font_baker: U+%X is outside the 16-bit range, skipped\n", c);
             continue;
@@ -278,7 +272,7 @@ int main(int argc, char** argv) {
         g.xAdvance = static_cast<int>((slot->advance.x + 32) >> 6);
         if (g.width + 2 > pageW || g.height + 2 > pageH) {
             std::fprintf(stderr, "font_baker: U+%04X does not fit on a page\n", c);
-            return 1;
+            return false;
         }
         if (g.width > 0 && g.height > 0) {
             if (penX + g.width + 1 > pageW) {
@@ -291,8 +285,8 @@ int main(int argc, char** argv) {
             }
             g.x = penX;
             g.y = penY;
-            g.page = static_cast<int>(pages.size()) - 1;
-            std::vector<std::uint8_t>& rgba = pages.back().rgba;
+            g.page = static_cast<int>(pages->size()) - 1;
+            std::vector<std::uint8_t>& rgba = pages->back().rgba;
             for (int row = 0; row < g.height; ++row) {
                 const std::uint8_t* src = bitmap.buffer + row * bitmap.pitch;
                 for (int col = 0; col < g.width; ++col) {
@@ -306,23 +300,58 @@ int main(int argc, char** argv) {
             shelf = std::max(shelf, g.height);
         } else {
             g.width = g.height = 0;
-            g.page = static_cast<int>(pages.size()) - 1;
+            g.page = static_cast<int>(pages->size()) - 1;
         }
-        glyphs.push_back(g);
+        glyphs->push_back(g);
     }
+    return true;
+}
 
+// The description's kerning lines, rounded to whole pixels; none when the
+// font has no kerning.
+std::vector<std::string> KerningLines(FT_Face ft, const std::vector<Glyph>& glyphs) {
+    std::vector<std::string> kernings;
+    if (!FT_HAS_KERNING(ft)) return kernings;
+    for (const Glyph& first : glyphs) {
+        for (const Glyph& second : glyphs) {
+            FT_Vector delta;
+            if (!FT_Get_Kerning(ft, FT_Get_Char_Index(ft, first.id), FT_Get_Char_Index(ft, second.id),
+                                FT_KERNING_DEFAULT, &delta) &&
+                delta.x != 0) {
+                const long amount = delta.x >= 0 ? (delta.x + 32) >> 6 : -((-delta.x + 32) >> 6);
+                if (amount != 0) {
+                    kernings.push_back("    <kerning first=\"" + std::to_string(first.id) + "\" second=\"" +
+                                       std::to_string(second.id) + "\" amount=\"" + std::to_string(amount) +
+                                       "\"/>\n");
+                }
+            }
+        }
+    }
+    return kernings;
+}
+
+struct Metrics {
+    int base = 0;
+    int lineHeight = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+// The XML bitmap-font description of the packed glyphs.
+std::string Description(const Options& o, const Metrics& m, std::size_t pageCount,
+                        const std::vector<Glyph>& glyphs, const std::vector<std::string>& kernings) {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\"?>\n<font>\n";
-    xml << "  <info face=\"" << Escape(face) << "\" size=\"" << pixelSize << "\" bold=\"" << (bold ? 1 : 0)
-        << "\" italic=\"" << (italic ? 1 : 0)
+    xml << "  <info face=\"" << Escape(o.face) << "\" size=\"" << o.pixelSize << "\" bold=\""
+        << (m.bold ? 1 : 0) << "\" italic=\"" << (m.italic ? 1 : 0)
         << "\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" padding=\"0,0,0,0\" "
            "spacing=\"1,1\" outline=\"0\"/>\n";
-    xml << "  <common lineHeight=\"" << lineHeight << "\" base=\"" << base << "\" scaleW=\"" << pageW
-        << "\" scaleH=\"" << pageH << "\" pages=\"" << pages.size()
+    xml << "  <common lineHeight=\"" << m.lineHeight << "\" base=\"" << m.base << "\" scaleW=\"" << o.pageW
+        << "\" scaleH=\"" << o.pageH << "\" pages=\"" << pageCount
         << "\" packed=\"0\" alphaChnl=\"0\" redChnl=\"4\" greenChnl=\"4\" blueChnl=\"4\"/>\n";
     xml << "  <pages>\n";
-    const std::string stem = BaseName(output);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::string stem = BaseName(o.output);
+    for (std::size_t p = 0; p < pageCount; ++p) {
         xml << "    <page id=\"" << p << "\" file=\"" << Escape(stem) << "_" << p << ".png\"/>\n";
     }
     xml << "  </pages>\n  <chars count=\"" << glyphs.size() << "\">\n";
@@ -332,24 +361,6 @@ int main(int argc, char** argv) {
             << "\" xadvance=\"" << g.xAdvance << "\" page=\"" << g.page << "\" chnl=\"15\"/>\n";
     }
     xml << "  </chars>\n";
-    std::vector<std::string> kernings;
-    if (FT_HAS_KERNING(ft)) {
-        for (const Glyph& first : glyphs) {
-            for (const Glyph& second : glyphs) {
-                FT_Vector delta;
-                if (!FT_Get_Kerning(ft, FT_Get_Char_Index(ft, first.id), FT_Get_Char_Index(ft, second.id),
-                                    FT_KERNING_DEFAULT, &delta) &&
-                    delta.x != 0) {
-                    const long amount = delta.x >= 0 ? (delta.x + 32) >> 6 : -((-delta.x + 32) >> 6);
-                    if (amount != 0) {
-                        kernings.push_back("    <kerning first=\"" + std::to_string(first.id) +
-                                           "\" second=\"" + std::to_string(second.id) + "\" amount=\"" +
-                                           std::to_string(amount) + "\"/>\n");
-                    }
-                }
-            }
-        }
-    }
     if (!kernings.empty()) {
         xml << "  <kernings count=\"" << kernings.size() << "\">\n";
         for (const std::string& k : kernings) {
@@ -358,22 +369,59 @@ int main(int argc, char** argv) {
         xml << "  </kernings>\n";
     }
     xml << "</font>\n";
+    return xml.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (const std::optional<int> stop = ParseArguments(argc, argv, &o)) {
+        return *stop;
+    }
+
+    FT_Library library = nullptr;
+    FT_Face ft = nullptr;
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, o.fontPath.c_str(), 0, &ft)) {
+        std::fprintf(stderr, "font_baker: cannot open font %s\n", o.fontPath.c_str());
+        return 1;
+    }
+    if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(o.pixelSize))) {
+        std::fprintf(stderr, "font_baker: the font has no size %d\n", o.pixelSize);
+        return 1;
+    }
+    if (o.face.empty()) {
+        o.face = ft->family_name ? ft->family_name : "unknown";
+    }
+    Metrics m;
+    m.base = static_cast<int>((ft->size->metrics.ascender + 63) >> 6);
+    m.lineHeight = static_cast<int>((ft->size->metrics.height + 63) >> 6);
+    m.bold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    m.italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+
+    std::vector<Glyph> glyphs;
+    std::vector<Page> pages;
+    if (!PackGlyphs(ft, o, m.base, &glyphs, &pages)) {
+        return 1;
+    }
+    const std::vector<std::string> kernings = KerningLines(ft, glyphs);
+    const std::string xml = Description(o, m, pages.size(), glyphs, kernings);
     FT_Done_Face(ft);
     FT_Done_FreeType(library);
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (!WritePng(output + "_" + std::to_string(p) + ".png", pages[p], pageW, pageH)) {
+        if (!WritePng(o.output + "_" + std::to_string(p) + ".png", pages[p], o.pageW, o.pageH)) {
             return 1;
         }
     }
-    std::ofstream out(output + ".fnt", std::ios::binary);
-    out << xml.str();
+    std::ofstream out(o.output + ".fnt", std::ios::binary);
+    out << xml;
     out.close();
     if (!out) {
-        std::fprintf(stderr, "font_baker: cannot write %s.fnt\n", output.c_str());
+        std::fprintf(stderr, "font_baker: cannot write %s.fnt\n", o.output.c_str());
         return 1;
     }
-    std::printf("%s.fnt: %zu glyphs on %zu page(s), %zu kerning pairs\n", output.c_str(), glyphs.size(),
+    std::printf("%s.fnt: %zu glyphs on %zu page(s), %zu kerning pairs\n", o.output.c_str(), glyphs.size(),
                 pages.size(), kernings.size());
     return 0;
 }
