@@ -96,6 +96,40 @@ float Bezier2D(const EnvelopeKey& key0, const EnvelopeKey& key1, float t) {
 
 bool IsOdd(float k) { return std::fmod(k, 2.0f) != 0.0f; }
 
+// The value at t between two neighbouring keys, shaped by the later key;
+// previous and next (when there are such keys) shape the tangents.
+float Interpolate(const EnvelopeKey& key0, const EnvelopeKey& key1, const EnvelopeKey* previous,
+                  const EnvelopeKey* next, float t) {
+    if (t == key0.time) return key0.value;
+    if (t == key1.time) return key1.value;
+    const float dt = key1.time - key0.time;
+    if (dt == 0.0f) return key1.value;  // two keys at one time: the later one holds
+    const float u = (t - key0.time) / dt;
+
+    switch (key1.shape) {
+        case EnvelopeKey::TCB:
+        case EnvelopeKey::HERMITE:
+        case EnvelopeKey::BEZIER: {
+            const float u2 = u * u;
+            const float u3 = u2 * u;
+            const float h2 = 3.0f * u2 - 2.0f * u3;
+            const float h1 = 1.0f - h2;
+            const float h4 = u3 - u2;
+            const float h3 = h4 - u2 + u;
+            return h1 * key0.value + h2 * key1.value + h3 * OutTangent(key0, key1, previous) +
+                   h4 * InTangent(key0, key1, next);
+        }
+        case EnvelopeKey::LINEAR:
+            return key0.value + u * (key1.value - key0.value);
+        case EnvelopeKey::STEPPED:
+            return key0.value;
+        case EnvelopeKey::BEZIER_2D:
+            return Bezier2D(key0, key1, t);
+        default:
+            return 0.0f;
+    }
+}
+
 }  // namespace
 
 ZMResultEnum Envelope::Read(base::Stream* stream) {
@@ -192,34 +226,7 @@ float Envelope::Evaluate(float t) const {
     const EnvelopeKey& key0 = mKeys[i];
     const EnvelopeKey& key1 = mKeys[i + 1];
 
-    if (t == key0.time) return key0.value + offset;
-    if (t == key1.time) return key1.value + offset;
-    const float dt = key1.time - key0.time;
-    if (dt == 0.0f) return key1.value + offset;  // two keys at one time: the later one holds
-    const float u = (t - key0.time) / dt;
-
-    switch (key1.shape) {
-        case EnvelopeKey::TCB:
-        case EnvelopeKey::HERMITE:
-        case EnvelopeKey::BEZIER: {
-            const float u2 = u * u;
-            const float u3 = u2 * u;
-            const float h2 = 3.0f * u2 - 2.0f * u3;
-            const float h1 = 1.0f - h2;
-            const float h4 = u3 - u2;
-            const float h3 = h4 - u2 + u;
-            return h1 * key0.value + h2 * key1.value + h3 * OutTangent(key0, key1, previous) +
-                   h4 * InTangent(key0, key1, next) + offset;
-        }
-        case EnvelopeKey::LINEAR:
-            return key0.value + u * (key1.value - key0.value) + offset;
-        case EnvelopeKey::STEPPED:
-            return key0.value + offset;
-        case EnvelopeKey::BEZIER_2D:
-            return Bezier2D(key0, key1, t) + offset;
-        default:
-            return offset;
-    }
+    return Interpolate(key0, key1, previous, next, t) + offset;
 }
 
 }  // namespace animation
