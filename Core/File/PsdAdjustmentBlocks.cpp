@@ -177,11 +177,14 @@ std::int32_t PsdReadChannelMixer(PsdCursor& c, void* data) {
 
 std::int32_t PsdReadGradientMap(PsdCursor& c, void* data) {
     auto* r = static_cast<PsdGradientMap*>(data);
-    std::int32_t status = Version(c, 1, PSD_ERR_GRADIENT_MAP_VERSION, "gradient map version other than 1");
-    if (status != PSD_OK) return status;
+    r->version = c.I16();
+    if (r->version != 1 && r->version != 3)
+        return PsdFail(c.doc, PSD_ERR_GRADIENT_MAP_VERSION, "gradient map version other than 1 and 3");
     r->reversed = c.U8() != 0;
     r->dithered = c.U8() != 0;
-    status = PsdReadUnicode(c, &r->name, &r->nameLength);
+    // Version 3 names how the colours are spread between the stops; 1 knows one way.
+    r->method = r->version == 3 ? c.U32() : PsdKey("Gcls");
+    std::int32_t status = PsdReadUnicode(c, &r->name, &r->nameLength);
     if (status != PSD_OK) return status;
     const std::int64_t colours = c.U16();
     if (colours * 20 > c.Left()) return PsdFail(c.doc, PSD_ERR_OVERRUN, "colour stops run past their block");
@@ -234,9 +237,15 @@ std::int32_t PsdReadGradientMap(PsdCursor& c, void* data) {
 
 std::int32_t PsdReadPhotoFilter(PsdCursor& c, void* data) {
     auto* r = static_cast<PsdPhotoFilter*>(data);
-    std::int32_t status = Version(c, 3, PSD_ERR_PHOTO_FILTER_VERSION, "photo filter version other than 3");
-    if (status != PSD_OK) return status;
-    for (std::int32_t& v : r->color) v = std::int32_t(c.U32() >> 8);
+    r->version = c.I16();
+    if (r->version == 3) {
+        for (std::int32_t& v : r->color) v = std::int32_t(c.U32() >> 8);
+    } else if (r->version == 2) {
+        // The older form holds a colour record instead of the three components.
+        r->colorRecord = c.Color();
+    } else {
+        return PsdFail(c.doc, PSD_ERR_PHOTO_FILTER_VERSION, "photo filter version other than 2 and 3");
+    }
     r->density = c.I32();
     r->preserveLuminosity = c.U8();
     c.SkipUpTo(1);

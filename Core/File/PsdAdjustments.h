@@ -106,7 +106,9 @@ struct PsdChannelMixer {
 };
 
 struct PsdGradientMap {
+    std::int16_t version;  // 1, or 3 with a method
     std::uint8_t reversed, dithered;
+    std::uint32_t method;     // "Gcls", "Perc", "Lnr " (version 3); "Gcls" for version 1
     std::int32_t nameLength;  // UTF-16 units
     std::uint8_t* name;       // the units as stored
     std::int16_t colorStopCount;
@@ -124,7 +126,9 @@ struct PsdGradientMap {
 };
 
 struct PsdPhotoFilter {
-    std::int32_t color[3];
+    std::int16_t version;       // 3: the components below; 2: a colour record
+    std::int32_t color[3];      // version 3
+    std::uint32_t colorRecord;  // version 2, as PsdReadColor gives it
     std::int32_t density;
     std::uint8_t preserveLuminosity;
 };

@@ -2,6 +2,7 @@
 // of decoded planes to ARGB pixels.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -210,7 +211,9 @@ std::int32_t PsdReadLayerChannels(PsdDocument* doc, PsdLayerRecord* record) {
     const std::int32_t depth = doc->depth;
     const std::int64_t d = PsdPlaneBytes(depth, record->width, record->height);
     const std::int64_t e = depth == 1 ? 0 : PsdPlaneBytes(depth, record->maskWidth, record->maskHeight);
-    const std::int64_t s = d > e ? d : e;
+    const std::int64_t real =
+        depth == 1 ? 0 : PsdPlaneBytes(depth, record->realMaskWidth, record->realMaskHeight);
+    const std::int64_t s = std::max({d, e, real});
     const std::int32_t channelCount = record->channelCount;
     // Every channel's data must lie inside the layer-information block.
     std::int64_t total = 0;
@@ -263,11 +266,17 @@ std::int32_t PsdReadLayerChannels(PsdDocument* doc, PsdLayerRecord* record) {
         if (PsdReadBytes(doc, doc->packedBuffer, packedLength) < packedLength)
             return PsdFail(doc, PSD_ERR_SHORT, "channel data ends early");
         std::uint8_t* slot = doc->channelBuffer + s * i;
-        const bool mask = info.id == -2;
-        std::int32_t status = mask ? PsdDecodePlane(doc, compression, doc->packedBuffer, packedLength, slot,
-                                                    record->maskHeight, record->maskWidth)
-                                   : PsdDecodePlane(doc, compression, doc->packedBuffer, packedLength, slot,
-                                                    record->height, record->width);
+        // Each mask channel has the rows of its own rectangle.
+        std::int64_t rows = record->height, rowWidth = record->width;
+        if (info.id == -2) {
+            rows = record->maskHeight;
+            rowWidth = record->maskWidth;
+        } else if (info.id == -3) {
+            rows = record->realMaskHeight;
+            rowWidth = record->realMaskWidth;
+        }
+        const std::int32_t status =
+            PsdDecodePlane(doc, compression, doc->packedBuffer, packedLength, slot, rows, rowWidth);
         if (status != PSD_OK) return status;
     }
     auto plane = [&](std::int32_t id) -> const std::uint8_t* {

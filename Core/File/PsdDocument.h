@@ -46,8 +46,8 @@ enum PsdStatus : std::int32_t {
     PSD_ERR_HUE_VERSION = -511,           // "hue2" version other than 2
     PSD_ERR_SELECTIVE_VERSION = -512,     // "selc" version other than 1
     PSD_ERR_MIXER_VERSION = -513,         // "mixr" version other than 1
-    PSD_ERR_PHOTO_FILTER_VERSION = -514,  // "phfl" version other than 3
-    PSD_ERR_GRADIENT_MAP_VERSION = -515,  // "grdm" version other than 1
+    PSD_ERR_PHOTO_FILTER_VERSION = -514,  // "phfl" version other than 2 and 3
+    PSD_ERR_GRADIENT_MAP_VERSION = -515,  // "grdm" version other than 1 and 3
     PSD_ERR_EFFECTS_VERSION = -516,       // "lrFX" / "lfx2" versions
     PSD_ERR_EFFECT_SIGNATURE = -517,      // "lrFX" effect without "8BIM"
     PSD_ERR_EFFECT_KEY = -518,            // "lrFX" effect key missing or unknown

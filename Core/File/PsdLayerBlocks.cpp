@@ -3,7 +3,9 @@
 // each into a record kept as one of the layer's info entries. Other keys are
 // passed over by their declared length.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "Core/File/PsdAdjustments.h"
 #include "Core/File/PsdBlockReaders.h"
@@ -52,12 +54,34 @@ constexpr InfoBlock kInfoBlocks[] = {
     {PsdKey("PtFl"), PSD_INFO_PATTERN_FILL, 19, false, sizeof(PsdPatternFill), PsdReadPatternFill},
 };
 
+std::string KeyText(std::uint32_t key) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((key >> shift) & 0xFF);
+        text += c >= 32 && c < 127 ? c : '?';
+    }
+    return text;
+}
+
+// A block that cannot be read is passed over by its declared length, as if it
+// were absent: one block of a version or layout this reader does not know
+// must not cost the document.
+std::int32_t SkipFailedBlock(std::uint32_t key, std::int32_t status) {
+    if (status == PSD_ERR_ALLOC || status == PSD_ERR_TOO_LARGE) return status;
+    char message[160];
+    std::snprintf(message, sizeof message, "psd: layer block '%s' cannot be read (status %d); it is skipped",
+                  KeyText(key).c_str(), int(status));
+    PsdLogError(message);
+    return PSD_OK;
+}
+
 std::int32_t ReadInfoBlock(PsdDocument* doc, PsdLayerRecord* record, const InfoBlock& block,
                            std::int64_t end) {
     // A record keeps a bounded number of entries; blocks beyond them are passed over.
     if (record->infoCount >= kPsdMaxLayerInfo) return PSD_OK;
     void* data = std::calloc(1, block.size);
     if (!data) return PSD_ERR_ALLOC;
+    const std::int32_t kind = record->kind;
     record->infoTypes[record->infoCount] = block.type;
     record->infoData[record->infoCount] = data;
     ++record->infoCount;
@@ -65,8 +89,15 @@ std::int32_t ReadInfoBlock(PsdDocument* doc, PsdLayerRecord* record, const InfoB
     PsdCursor c = PsdMakeCursor(doc, end);
     std::int32_t status = block.read(c, data);
     status = PsdCursorStatus(c, status, "layer block runs past its end");
+    // A block whose rest is left unread (PSD_STOP) stays, without counting as read whole.
     if (status == PSD_OK && block.adjustment) record->isAdjustment = 1;
-    return PsdBlockResult(status);
+    if (status == PSD_OK || status == PSD_STOP) return PSD_OK;
+    // Nothing of a block that failed stays: the layer is as it was before it.
+    --record->infoCount;
+    PsdFreeLayerInfo(block.type, data);
+    record->infoData[record->infoCount] = nullptr;
+    record->kind = kind;
+    return SkipFailedBlock(block.key, status);
 }
 
 }  // namespace
@@ -82,7 +113,8 @@ std::int32_t PsdReadLayerBlock(PsdDocument* doc, PsdLayerRecord* record, std::ui
             if (length < 4) return PSD_OK;
             std::int64_t count = PsdReadU32(doc);
             if (count * 2 > PsdRemaining(doc, end))
-                return PsdFail(doc, PSD_ERR_OVERRUN, "unicode layer name longer than its block");
+                return SkipFailedBlock(
+                    key, PsdFail(doc, PSD_ERR_OVERRUN, "unicode layer name longer than its block"));
             std::free(record->unicodeName);
             record->unicodeName = static_cast<std::uint8_t*>(PsdAllocTable(count * 2, 1));
             if (!record->unicodeName) return PSD_ERR_ALLOC;
@@ -99,8 +131,10 @@ std::int32_t PsdReadLayerBlock(PsdDocument* doc, PsdLayerRecord* record, std::ui
                 record->kind = 1;
             // Blocks of 16 bytes add a sub-type after the key; the key is read the same.
             if (length >= 12) {
+                // The divider's type stands; only its blend key is lost.
                 if (PsdReadU32(doc) != PsdKey("8BIM"))
-                    return PsdFail(doc, PSD_ERR_SECTION_BLOCK, "section divider without 8BIM");
+                    return SkipFailedBlock(
+                        key, PsdFail(doc, PSD_ERR_SECTION_BLOCK, "section divider without 8BIM"));
                 record->sectionBlendMode = PsdReadBlendMode(doc);
             }
             return PSD_OK;

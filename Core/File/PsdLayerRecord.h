@@ -6,7 +6,7 @@
 namespace file {
 
 struct PsdChannelInfo {
-    std::int16_t id;          // 0, 1, 2 ... colour; -1 transparency; -2 user mask
+    std::int16_t id;          // 0, 1, 2 ... colour; -1 transparency; -2 user mask; -3 real mask
     std::int32_t length;      // bytes of its data, the 2-byte compression field included
     std::uint8_t restricted;  // set by a "brst" block
 };
@@ -30,10 +30,16 @@ struct PsdLayerRecord {
     std::uint8_t obsoleteFlag;
     std::uint8_t pixelDataIrrelevant;
 
+    // The user mask: the rectangle channel -2 was written for, and its pixels.
     std::int32_t maskTop, maskLeft, maskBottom, maskRight, maskWidth, maskHeight;
     std::uint8_t maskDefaultColor;
     std::uint8_t maskRelative, maskDisabled, maskInverted;
     std::uint8_t* maskPixels;  // maskWidth x maskHeight
+    // The "real" mask of a mask block of 36 bytes or more (the user and vector
+    // masks combined): its own flags, background and rectangle, channel -3's.
+    std::int32_t realMaskTop, realMaskLeft, realMaskBottom, realMaskRight, realMaskWidth, realMaskHeight;
+    std::uint8_t realMaskFlags;
+    std::uint8_t realMaskDefaultColor;
 
     std::int16_t grayBlendRange[4];
     std::int32_t channelRangeCount;

@@ -1,5 +1,6 @@
 // The layer and mask information section: layer records, their channel data,
 // the global layer mask and the tagged blocks after them.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,15 +44,27 @@ void ApplyDefaults(PsdLayerRecord* r) {
     r->sectionBlendMode = 23;
 }
 
-// Size of a rectangle from its edges; false when negative or beyond the format.
-bool RectSize(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right,
-              std::int32_t* width, std::int32_t* height) {
-    std::int64_t w = std::int64_t(right) - left;
-    std::int64_t h = std::int64_t(bottom) - top;
-    if (w < 0 || h < 0 || w > kPsdMaxLayerSide || h > kPsdMaxLayerSide) return false;
-    *width = std::int32_t(w);
-    *height = std::int32_t(h);
-    return true;
+enum class RectKind { kSized, kEmpty, kTooLarge };
+
+// Size of a rectangle from its edges. One whose edges cross is empty (0 x 0),
+// as other readers take it: fill layers store (0, 0, -1, 0) for "no pixels".
+RectKind RectSize(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right,
+                  std::int32_t* width, std::int32_t* height) {
+    const std::int64_t w = std::int64_t(right) - left;
+    const std::int64_t h = std::int64_t(bottom) - top;
+    if (w > kPsdMaxLayerSide || h > kPsdMaxLayerSide) return RectKind::kTooLarge;
+    *width = w > 0 ? std::int32_t(w) : 0;
+    *height = h > 0 ? std::int32_t(h) : 0;
+    return w < 0 || h < 0 ? RectKind::kEmpty : RectKind::kSized;
+}
+
+void LogEmptyRect(const PsdDocument* doc, const char* what, std::int32_t top, std::int32_t left,
+                  std::int32_t bottom, std::int32_t right) {
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "psd: %s (%d, %d, %d, %d) at offset %d has crossed edges; it is taken as empty", what,
+                  int(top), int(left), int(bottom), int(right), doc ? int(doc->position) : 0);
+    PsdLogError(message);
 }
 
 std::int32_t ReadMask(PsdDocument* doc, PsdLayerRecord* r, std::int64_t extraEnd) {
@@ -71,18 +84,32 @@ std::int32_t ReadMask(PsdDocument* doc, PsdLayerRecord* r, std::int64_t extraEnd
         r->maskDisabled = (bits >> 1) & 1;
         r->maskInverted = (bits >> 2) & 1;
     };
+    auto sized = [&](const char* what, std::int32_t top, std::int32_t left, std::int32_t bottom,
+                     std::int32_t right, std::int32_t* width, std::int32_t* height) {
+        const RectKind kind = RectSize(top, left, bottom, right, width, height);
+        if (kind == RectKind::kEmpty) LogEmptyRect(doc, what, top, left, bottom, right);
+        return kind != RectKind::kTooLarge;
+    };
     if (length >= 18) {
         readRect();
         r->maskDefaultColor = PsdReadByte(doc);
         readFlags(PsdReadByte(doc));
-        // The real values follow only in blocks long enough to hold them.
-        if (length >= 36) {
-            readFlags(PsdReadByte(doc));
-            r->maskDefaultColor = PsdReadByte(doc);
-            readRect();
-        }
-        if (!RectSize(r->maskTop, r->maskLeft, r->maskBottom, r->maskRight, &r->maskWidth, &r->maskHeight))
+        if (!sized("layer mask rectangle", r->maskTop, r->maskLeft, r->maskBottom, r->maskRight,
+                   &r->maskWidth, &r->maskHeight))
             return PsdFail(doc, PSD_ERR_LAYER_RECT, "layer mask rectangle out of range");
+        // A block long enough for them holds the real mask's values after the
+        // user mask's; channel -2 keeps the first rectangle, -3 has this one.
+        if (length >= 36) {
+            r->realMaskFlags = PsdReadByte(doc);
+            r->realMaskDefaultColor = PsdReadByte(doc);
+            r->realMaskTop = std::int32_t(PsdReadU32(doc));
+            r->realMaskLeft = std::int32_t(PsdReadU32(doc));
+            r->realMaskBottom = std::int32_t(PsdReadU32(doc));
+            r->realMaskRight = std::int32_t(PsdReadU32(doc));
+            if (!sized("real mask rectangle", r->realMaskTop, r->realMaskLeft, r->realMaskBottom,
+                       r->realMaskRight, &r->realMaskWidth, &r->realMaskHeight))
+                return PsdFail(doc, PSD_ERR_LAYER_RECT, "real mask rectangle out of range");
+        }
     }
     PsdSeekTo(doc, end);
     return PSD_OK;
@@ -97,6 +124,14 @@ std::int32_t ReadBlendingRanges(PsdDocument* doc, PsdLayerRecord* r, std::int64_
     const std::int64_t end = doc->position + length;
     for (auto& v : r->grayBlendRange) v = std::int16_t(PsdReadU16(doc));
     const std::int64_t count = (length - 8) / 8;
+    // As other readers do, whole ranges are read and a partial one is passed over.
+    if ((length - 8) % 8 != 0) {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "psd: blending ranges of %d bytes end in a partial range at offset %d; it is skipped",
+                      int(length), int(doc->position));
+        PsdLogError(message);
+    }
     if (count > 0) {
         r->channelRangeSourceBlack = static_cast<std::int16_t*>(PsdAllocTable(count, 2));
         r->channelRangeSourceWhite = static_cast<std::int16_t*>(PsdAllocTable(count, 2));
@@ -123,8 +158,16 @@ std::int32_t ReadRecord(PsdDocument* doc, PsdLayerRecord* r, std::int64_t blockE
     r->left = std::int32_t(PsdReadU32(doc));
     r->bottom = std::int32_t(PsdReadU32(doc));
     r->right = std::int32_t(PsdReadU32(doc));
-    if (!RectSize(r->top, r->left, r->bottom, r->right, &r->width, &r->height))
-        return PsdFail(doc, PSD_ERR_LAYER_RECT, "layer rectangle out of range");
+    switch (RectSize(r->top, r->left, r->bottom, r->right, &r->width, &r->height)) {
+        case RectKind::kTooLarge:
+            return PsdFail(doc, PSD_ERR_LAYER_RECT, "layer rectangle out of range");
+        case RectKind::kEmpty:
+            // The layer stays, without pixels (its channels are passed over).
+            LogEmptyRect(doc, "layer rectangle", r->top, r->left, r->bottom, r->right);
+            break;
+        case RectKind::kSized:
+            break;
+    }
     std::int32_t channels = std::int16_t(PsdReadU16(doc));
     if (channels < 0 || channels > kPsdMaxChannels)
         return PsdFail(doc, PSD_ERR_LAYER_CHANNELS, "layer channel count out of range");
@@ -283,7 +326,17 @@ std::int32_t PsdReadLayerAndMask(PsdDocument* doc) {
             // Each pattern takes at least its 4-byte length, so the walk ends.
             while (PsdRemaining(doc, blockEnd) >= 4) {
                 status = PsdReadPattern(doc, blockEnd);
-                if (status != PSD_OK) return status;
+                if (status == PSD_ERR_ALLOC || status == PSD_ERR_TOO_LARGE) return status;
+                if (status != PSD_OK) {
+                    // The patterns before it stay; the rest of the block is passed over.
+                    char message[160];
+                    std::snprintf(
+                        message, sizeof message,
+                        "psd: a pattern cannot be read (status %d); the rest of its block is skipped",
+                        int(status));
+                    PsdLogError(message);
+                    break;
+                }
             }
         }
         PsdSeekTo(doc, blockEnd);

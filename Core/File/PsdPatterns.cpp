@@ -161,12 +161,18 @@ std::int32_t PsdReadPattern(PsdDocument* doc, std::int64_t blockEnd) {
     if (c.U32() != 1) return PsdFail(doc, PSD_ERR_PATTERN_VERSION, "pattern version other than 1");
     std::int32_t status = Grow(doc);
     if (status != PSD_OK) return status;
-    // Counted at once, so that a pattern that fails part-way is still released.
     PsdPattern& p = doc->patterns[doc->patternCount++];
     std::memset(&p, 0, sizeof p);
     status = ReadPatternBody(doc, c, p);
     ReleasePlanes(doc);
-    if (status != PSD_OK) return status;
+    if (status != PSD_OK) {
+        // A pattern that cannot be read is not kept half read.
+        std::free(p.patternName);
+        std::free(p.patternPixels);
+        std::memset(&p, 0, sizeof p);
+        --doc->patternCount;
+        return status;
+    }
     PsdSeekTo(doc, start + length);
     return PSD_OK;
 }

@@ -1,4 +1,5 @@
 // The image resources section: the tagged resource blocks the document keeps.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -206,10 +207,13 @@ std::int32_t ReadBlocks(PsdDocument* doc) {
     const std::int64_t end = doc->position + length;
     doc->globalAngle = 30;
     doc->globalAltitude = 30;
-    // Fewer bytes than a block header are padding, not a block.
-    while (PsdRemaining(doc, end) >= 12) {
+    // Fewer than four bytes after the last block are padding, as other readers
+    // take them; four or more must be a block.
+    while (PsdRemaining(doc, end) >= 4) {
         if (PsdReadU32(doc) != PsdKey("8BIM"))
             return PsdFail(doc, PSD_ERR_RESOURCE, "image resource without 8BIM");
+        // Its id, the shortest name and its size.
+        if (PsdRemaining(doc, end) < 8) return PsdFail(doc, PSD_ERR_OVERRUN, "image resource cut short");
         const std::int32_t id = PsdReadU16(doc);
         const std::int32_t c = PsdReadByte(doc);
         const std::int32_t nameBytes = (c & 1) ? c : c + 1;
@@ -225,6 +229,12 @@ std::int32_t ReadBlocks(PsdDocument* doc) {
         std::int32_t status = ReadResource(doc, id, n);
         if (status != PSD_OK) return status;
         PsdSeekTo(doc, start + n);
+    }
+    if (PsdRemaining(doc, end) > 0) {
+        char message[120];
+        std::snprintf(message, sizeof message, "psd: %d bytes of padding after the last image resource",
+                      int(PsdRemaining(doc, end)));
+        PsdLogError(message);
     }
     PsdSeekTo(doc, end);
     return PSD_OK;

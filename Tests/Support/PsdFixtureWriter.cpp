@@ -206,13 +206,17 @@ Bytes LayerInfo(const FixtureImage& image) {
         records.U16(std::uint32_t(l.channels.size()));
         std::vector<Bytes> encoded;
         for (const FixtureChannel& c : l.channels) {
-            const bool mask = c.id == -2;
+            // The user mask (-2) has the mask block's first rectangle, the
+            // real mask (-3) the one at byte 20 of a block of 36 or more.
+            const bool mask = c.id == -2 || c.id == -3;
+            const std::size_t rect = c.id == -3 ? 20 : 0;
             std::int64_t rows = mask ? 0 : std::int64_t(l.bottom) - l.top;
             std::int64_t width = mask ? 0 : std::int64_t(l.right) - l.left;
-            if (mask && l.mask.size() >= 16) {
-                auto at = [&](int i) {
-                    return std::int32_t((l.mask[std::size_t(i)] << 24) | (l.mask[std::size_t(i + 1)] << 16) |
-                                        (l.mask[std::size_t(i + 2)] << 8) | l.mask[std::size_t(i + 3)]);
+            if (mask && l.mask.size() >= rect + 16) {
+                auto at = [&](std::size_t i) {
+                    i += rect;
+                    return std::int32_t((l.mask[i] << 24) | (l.mask[i + 1] << 16) | (l.mask[i + 2] << 8) |
+                                        l.mask[i + 3]);
                 };
                 rows = at(8) - at(0);
                 width = at(12) - at(4);

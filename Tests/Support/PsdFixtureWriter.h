@@ -46,6 +46,7 @@ struct FixtureLayer {
     int sectionType = -1;        // an "lsct" block when 0..3
     std::u16string unicodeName;  // a "luni" block when not empty
     Bytes mask;                  // mask block body (written with its length); empty: none
+                                 // (channels -2 and -3 take their rows from its rectangles)
     bool writeBlendingRanges = true;
     Bytes blendingRanges;               // body; empty with writeBlendingRanges: grey + one range per channel
     Bytes extraTail;                    // raw bytes after the standard blocks (more tagged blocks)

@@ -438,7 +438,12 @@ Bytes Nested(int depth) {
     return inner;
 }
 
-TEST(PsdBlocks, MalformedBlocksAreRefused) {
+// A block this reader cannot read (a version or layout it does not know, or
+// one damaged inside its declared length) is passed over by that length and
+// logged with its status: the layer stays as it was without it, with its
+// pixels, and so does the document. A pattern that cannot be read ends its
+// block; the patterns before it stay.
+TEST(PsdBlocks, MalformedBlocksAreSkippedAndLogged) {
     FixturePattern pattern;
     pattern.planes = {Bytes{1, 2, 3, 4}};
     auto patternWith = [&](const std::function<void(FixturePattern&)>& change) {
@@ -497,7 +502,7 @@ TEST(PsdBlocks, MalformedBlocksAreRefused) {
          file::PSD_ERR_SELECTIVE_VERSION},
         {"mixer version", TaggedBlock("mixr", Versioned(2, 42)), {}, file::PSD_ERR_MIXER_VERSION},
         {"photo filter version",
-         TaggedBlock("phfl", Versioned(2, 18)),
+         TaggedBlock("phfl", Versioned(4, 18)),
          {},
          file::PSD_ERR_PHOTO_FILTER_VERSION},
         {"gradient map version",
@@ -598,11 +603,30 @@ TEST(PsdBlocks, MalformedBlocksAreRefused) {
         {"pattern plane past the pattern", {}, PatternBlock({patternPlaneTooLong}), file::PSD_ERR_OVERRUN},
         {"pattern compression", {}, PatternBlock({badCompression}), file::PSD_ERR_COMPRESSION},
     };
+    const Bytes threshold = TaggedBlock("thrs", BeWriter().U16(77).U16(0).Get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // What a readable block before the one that fails set stays.
+        const Bytes blocks = c.blocks.empty() ? c.blocks : threshold + c.blocks;
+        ClearLog();
         DocHolder doc;
-        EXPECT_EQ(OpenBytes(FileWith(c.blocks, c.sectionTail), doc.out()), c.status);
-        EXPECT_EQ(doc.get(), nullptr);
+        ASSERT_EQ(OpenBytes(FileWith(blocks, c.sectionTail), doc.out()), 0);
+        ASSERT_EQ(doc->layerCount, 1);
+        const file::PsdLayerRecord& r = doc->layers[0];
+        EXPECT_STREQ(r.name, "adjust");
+        ASSERT_NE(r.pixels, nullptr);
+        EXPECT_EQ(r.pixels[0], 0xC8C8C8C8u);
+        EXPECT_EQ(doc->patternCount, 0);
+        if (!c.blocks.empty()) {
+            ASSERT_EQ(r.infoCount, 1);
+            EXPECT_EQ(r.infoTypes[0], file::PSD_INFO_THRESHOLD);
+            EXPECT_EQ(r.kind, 12);
+        }
+        const std::string status = "(status " + std::to_string(c.status) + ")";
+        EXPECT_NE(LogText().find(
+                      status + (c.blocks.empty() ? "; the rest of its block is skipped" : "; it is skipped")),
+                  std::string::npos)
+            << LogText();
     }
 }
 

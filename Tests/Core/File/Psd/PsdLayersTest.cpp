@@ -250,8 +250,15 @@ TEST(PsdLayers, RecordPartsRealignToTheirDeclaredEnds) {
         int rangesLength;  // -1: default (grey + one per channel)
         int maskWidth, maskHeight;
         std::uint8_t maskColor;
+        int realWidth = 0, realHeight = 0;  // the real mask of a block of 36 bytes or more
+        std::uint8_t realColor = 0;
     };
-    const Case cases[] = {{20, -1, 3, 2, 0}, {28, -1, 3, 2, 0}, {36, 0, 4, 2, 200}, {0, 8, 0, 0, 255}};
+    // The user mask keeps the first rectangle, which its channel was written for.
+    const Case cases[] = {{20, -1, 3, 2, 0},
+                          {28, -1, 3, 2, 0},
+                          {36, 0, 3, 2, 0, 4, 2, 200},
+                          {0, 8, 0, 0, 255},
+                          {0, 12, 0, 0, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maskLength);
         FixtureImage img = Image(3, 8);
@@ -276,6 +283,9 @@ TEST(PsdLayers, RecordPartsRealignToTheirDeclaredEnds) {
         EXPECT_EQ(r.maskWidth, c.maskWidth);
         EXPECT_EQ(r.maskHeight, c.maskHeight);
         EXPECT_EQ(r.maskDefaultColor, c.maskColor);
+        EXPECT_EQ(r.realMaskWidth, c.realWidth);
+        EXPECT_EQ(r.realMaskHeight, c.realHeight);
+        EXPECT_EQ(r.realMaskDefaultColor, c.realColor);
         EXPECT_EQ(r.nameSourceKey, 0x636F6E74);
         EXPECT_EQ(r.unicodeNameLength, 5);
         EXPECT_EQ(r.channelRangeCount, c.rangesLength >= 0 ? 0 : 4);
@@ -352,18 +362,10 @@ TEST(PsdLayers, DamagedRecordsAreRefused) {
     const Case cases[] = {
         {"blending ranges of 4 bytes", [](FixtureImage& i) { i.layers[0].blendingRanges = Bytes(4, 0); },
          file::PSD_ERR_BLEND_RANGES},
-        {"negative width", [](FixtureImage& i) { i.layers[0].right = -5; }, file::PSD_ERR_LAYER_RECT},
         {"huge height",
          [](FixtureImage& i) {
              i.layers[0].top = -2000000000;
              i.layers[0].bottom = 2000000000;
-         },
-         file::PSD_ERR_LAYER_RECT},
-        {"mask of negative size",
-         [](FixtureImage& i) {
-             i.layers[0].mask = MaskBody(20);
-             i.layers[0].mask[11] = 0;
-             i.layers[0].mask[8] = 0x80;
          },
          file::PSD_ERR_LAYER_RECT},
         {"57 channels",
@@ -385,20 +387,6 @@ TEST(PsdLayers, DamagedRecordsAreRefused) {
              i.layers[0].extraTail = Bytes{'x', 'x', 'x', 'x', 'l', 'y', 'i', 'd', 0, 0, 0, 0};
          },
          file::PSD_ERR_TAGGED_BLOCK},
-        {"luni count past its block",
-         [](FixtureImage& i) {
-             BeWriter w;
-             w.U32(0x40000000).U32(0);
-             i.layers[0].extraTail = TaggedBlock("luni", w.Get());
-         },
-         file::PSD_ERR_OVERRUN},
-        {"lsct without 8BIM",
-         [](FixtureImage& i) {
-             BeWriter w;
-             w.U32(1).Key("8BIX").Key("norm");
-             i.layers[0].extraTail = TaggedBlock("lsct", w.Get());
-         },
-         file::PSD_ERR_SECTION_BLOCK},
         {"unknown compression", [](FixtureImage& i) { i.layers[0].compression = 7; },
          file::PSD_ERR_COMPRESSION},
     };
@@ -410,6 +398,92 @@ TEST(PsdLayers, DamagedRecordsAreRefused) {
         DocHolder doc;
         EXPECT_EQ(OpenBytes(WritePsd(img), doc.out()), c.status);
         EXPECT_EQ(doc.get() == nullptr, c.status != 0);
+    }
+}
+
+// What other readers open does not cost the document: a rectangle whose edges
+// cross is an empty layer or mask (fill layers store (0, 0, -1, 0)), a block
+// that cannot be read is passed over, and each is logged; the layers after
+// them are read where they start.
+TEST(PsdLayers, EmptyRectanglesAndUnreadableBlocksAreKeptAndLogged) {
+    struct Case {
+        const char* what;
+        void (*change)(FixtureImage&);
+        const char* logged;
+        void (*check)(const file::PsdLayerRecord&);
+    };
+    const Case cases[] = {
+        {"negative width", [](FixtureImage& i) { i.layers[0].right = -5; }, "layer rectangle (1, 2, 4, -5)",
+         [](const file::PsdLayerRecord& r) {
+             EXPECT_EQ(r.width, 0);
+             EXPECT_EQ(r.height, 3);
+             EXPECT_EQ(r.pixels, nullptr);
+         }},
+        {"the empty rectangle of a fill layer",
+         [](FixtureImage& i) {
+             i.layers[0].top = i.layers[0].left = i.layers[0].right = 0;
+             i.layers[0].bottom = -1;
+             for (FixtureChannel& c : i.layers[0].channels) c.plane.clear();
+         },
+         "layer rectangle (0, 0, -1, 0) at offset",
+         [](const file::PsdLayerRecord& r) {
+             EXPECT_EQ(r.width, 0);
+             EXPECT_EQ(r.height, 0);
+             EXPECT_EQ(r.bottom, -1);
+             EXPECT_EQ(r.pixels, nullptr);
+         }},
+        {"mask of negative size",
+         [](FixtureImage& i) {
+             i.layers[0].mask = MaskBody(20);
+             i.layers[0].mask[11] = 0;
+             i.layers[0].mask[8] = 0x80;
+         },
+         "layer mask rectangle (0, 0, -2147483648, 3)",
+         [](const file::PsdLayerRecord& r) {
+             EXPECT_EQ(r.maskWidth, 3);
+             EXPECT_EQ(r.maskHeight, 0);
+             EXPECT_EQ(r.maskPixels, nullptr);
+             EXPECT_NE(r.pixels, nullptr);
+         }},
+        {"luni count past its block",
+         [](FixtureImage& i) {
+             BeWriter w;
+             w.U32(0x40000000).U32(0);
+             i.layers[0].extraTail = TaggedBlock("luni", w.Get());
+         },
+         "layer block 'luni' cannot be read (status -7); it is skipped",
+         [](const file::PsdLayerRecord& r) { EXPECT_EQ(r.unicodeNameLength, 0); }},
+        {"lsct without 8BIM",
+         [](FixtureImage& i) {
+             BeWriter w;
+             w.U32(1).Key("8BIX").Key("norm");
+             i.layers[0].extraTail = TaggedBlock("lsct", w.Get());
+         },
+         "layer block 'lsct' cannot be read (status -529)",
+         [](const file::PsdLayerRecord& r) {
+             EXPECT_EQ(r.sectionType, 1);
+             EXPECT_EQ(r.kind, 2);
+             EXPECT_EQ(r.sectionBlendMode, 23);
+         }},
+        {"blending ranges of 12 bytes", [](FixtureImage& i) { i.layers[0].blendingRanges = Bytes(12, 0); },
+         "blending ranges of 12 bytes end in a partial range",
+         [](const file::PsdLayerRecord& r) { EXPECT_EQ(r.channelRangeCount, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureImage img = Image(3, 8);
+        img.layers = {ColourLayer(3, 8, 1), ColourLayer(3, 8, 1)};
+        img.layers[1].name = "after";
+        c.change(img);
+        ClearLog();
+        DocHolder doc;
+        ASSERT_EQ(OpenBytes(WritePsd(img), doc.out()), 0);
+        ASSERT_EQ(doc->layerCount, 2);
+        c.check(doc->layers[0]);
+        EXPECT_STREQ(doc->layers[1].name, "after");
+        ASSERT_NE(doc->layers[1].pixels, nullptr);
+        EXPECT_EQ(doc->layers[1].pixels[14], Expected(3, 4, 2));
+        EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
     }
 }
 

@@ -131,16 +131,29 @@ TEST(PsdResources, DamagedSectionsAreRefused) {
     noSignature[0] = 'X';
     Bytes tooLong = ResourceBlock(1037, U32s({1}));
     tooLong[11] = 0x40;  // data size 0x40 where 4 bytes follow
+    const Bytes angle = ResourceBlock(1037, U32s({1}));
     const Case cases[] = {
         {"without 8BIM", noSignature, file::PSD_ERR_RESOURCE},
         {"size past the section", tooLong, file::PSD_ERR_OVERRUN},
+        // Four bytes or more after the last block must be a block, as other
+        // readers take them too; fewer are padding (below).
+        {"four stray bytes after the last block", angle + Bytes{0, 0, 0, 0}, file::PSD_ERR_RESOURCE},
+        {"a block header cut by the section's end", angle + Bytes{'8', 'B', 'I', 'M', 3, 0xED},
+         file::PSD_ERR_OVERRUN},
+        {"two bytes of padding", angle + Bytes{0, 0}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FixtureImage img = Flat(3);
         img.resources = c.resources;
+        ClearLog();
         DocHolder doc;
         EXPECT_EQ(OpenBytes(WritePsd(img), doc.out()), c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(doc->globalAngle, 1);
+            EXPECT_NE(LogText().find("2 bytes of padding after the last image resource"), std::string::npos)
+                << LogText();
+        }
     }
 }
 

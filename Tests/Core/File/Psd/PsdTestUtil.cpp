@@ -2,15 +2,48 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "Core/Base/Log.h"
+#include "Core/Base/LogOutput.h"
 #include "Core/Base/MemoryStream.h"
 #include "Core/File/PsdReader.h"
 
 namespace psdtest {
+
+namespace {
+
+class LogRecorder : public base::LogOutput {
+public:
+    explicit LogRecorder(std::string* text) : mText(text) {}
+    void Write(const base::WString& text) override { *mText += base::ToNarrow(base::ENCODING_UTF8, text); }
+
+private:
+    std::string* mText;
+};
+
+// Attached again when a test closed the log's writers. The text outlives the
+// log, which writes its last line while the singletons go at exit.
+std::string& Recorded() {
+    static std::string* text = new std::string;
+    static base::LogTextWriter* writer = nullptr;
+    base::MainLog* log = base::MainLog::GetInstance();
+    const auto& writers = log->GetTextWriters();
+    if (writer == nullptr || std::find(writers.begin(), writers.end(), writer) == writers.end()) {
+        writer = new base::LogTextWriter(new LogRecorder(text));
+        log->AddTextWriter(writer);
+    }
+    return *text;
+}
+
+}  // namespace
+
+std::string LogText() { return Recorded(); }
+void ClearLog() { Recorded().clear(); }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

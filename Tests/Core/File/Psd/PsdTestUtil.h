@@ -25,6 +25,10 @@ int FileDepth(const std::string& path);
 // and greyscale). False when psd-tools cannot read the file.
 bool ExpectAgreesWithPsdTools(const std::string& ours, const std::string& theirs);
 
+// What the main log received since the last ClearLog (one recorder for the process).
+std::string LogText();
+void ClearLog();
+
 // Owns a parsed document for the length of a test.
 class DocHolder {
 public:

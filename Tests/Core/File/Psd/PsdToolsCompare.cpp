@@ -51,6 +51,33 @@ std::string Describe(const file::PsdDocument* doc, int index) {
     return out.str();
 }
 
+// "top left bottom right" of the user mask, the real mask's four edges (or
+// "-" four times) and the user mask's samples.
+void ExpectSameMask(const file::PsdLayerRecord& r, int index, std::istringstream& words) {
+    SCOPED_TRACE("mask of record " + std::to_string(index));
+    int top, left, bottom, right;
+    words >> top >> left >> bottom >> right;
+    EXPECT_EQ(r.maskTop, top);
+    EXPECT_EQ(r.maskLeft, left);
+    EXPECT_EQ(r.maskBottom, bottom);
+    EXPECT_EQ(r.maskRight, right);
+    std::string real[4];
+    for (std::string& edge : real) words >> edge;
+    if (real[0] != "-") {
+        EXPECT_EQ(r.realMaskTop, std::stoi(real[0]));
+        EXPECT_EQ(r.realMaskLeft, std::stoi(real[1]));
+        EXPECT_EQ(r.realMaskBottom, std::stoi(real[2]));
+        EXPECT_EQ(r.realMaskRight, std::stoi(real[3]));
+    }
+    std::string sum;
+    if (words >> sum) {
+        ASSERT_NE(r.maskPixels, nullptr);
+        const std::uint32_t expected = std::uint32_t(std::stoul(sum.substr(sum.find('=') + 1), nullptr, 16));
+        const uInt count = uInt(std::int64_t(r.maskWidth) * r.maskHeight);
+        EXPECT_EQ(std::uint32_t(::crc32(0, r.maskPixels, count)), expected);
+    }
+}
+
 }  // namespace
 
 int FileDepth(const std::string& path) {
@@ -100,6 +127,16 @@ bool ExpectAgreesWithPsdTools(const std::string& ours, const std::string& theirs
                 EXPECT_EQ(ours, std::uint32_t(std::stoul(sum.substr(sum.find('=') + 1), nullptr, 16)))
                     << "merged plane " << plane;
             }
+            continue;
+        }
+        if (kind == "mask") {
+            int index;
+            words >> index;
+            if (index >= doc->layerCount) {
+                ADD_FAILURE() << "psd-tools has a mask of record " << index << " of " << doc->layerCount;
+                continue;
+            }
+            ExpectSameMask(doc->layers[index], index, words);
             continue;
         }
         hasRecords = true;

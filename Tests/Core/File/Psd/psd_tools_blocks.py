@@ -5,6 +5,8 @@ of a Photoshop file, for the reader's comparison test:
     solid <record> <red> <green> <blue>
     patternfill <record> <pattern id>
     effects <record> <effects read> <master switch> <outer glow opacity 0..255, or -1>
+    gradientmap <record> <version> <method as hex> <colour stops> <transparency stops>
+    photofilter <record> <version> <density> <preserve luminosity> <colour space or -1> <components...>
 """
 import sys
 import zlib
@@ -54,6 +56,13 @@ def main():
                 glow = data.get(b'OrGl')
                 opacity = int(float(glow[b'Opct']) * 2.55 + 0.5) if glow is not None else -1
                 print('effects', i, count, master, opacity)
+            elif key == b'grdm':
+                print('gradientmap', i, data.version, data.method.hex(), len(data.color_stops),
+                      len(data.transparency_stops))
+            elif key == b'phfl':
+                space = data.color_space if data.version == 2 else -1
+                components = list(data.color_components) if data.version == 2 else []
+                print('photofilter', i, data.version, data.density, int(data.luminosity), space, *components)
 
 
 main()

@@ -4,7 +4,13 @@ record in file order, for the reader's comparison test:
     record <index> <name hex> <top> <left> <bottom> <right> <opacity> <id>=<crc32> ...
 
 and one line for the merged image, "merged <channel>=<crc32> ...". The crc32 of each channel covers its decoded samples (the high byte of each
-sample of a 16-bit file); the mask channel (-2) is left out.
+sample of a 16-bit file); the mask channels (-2, -3) are left out of the record
+line. A record with mask data adds
+
+    mask <index> <top> <left> <bottom> <right> <real top> <real left> <real bottom> <real right> [-2=<crc32>]
+
+with "-" for the real rectangle of a block without one, and the crc32 of the
+user mask's samples decoded at its own rectangle.
 """
 import sys
 import zlib
@@ -55,6 +61,22 @@ def main():
         name = record.name.encode("macroman", "replace") if isinstance(record.name, str) else record.name
         print("record", index, name.hex() or "-", record.top, record.left, record.bottom, record.right,
               record.opacity, " ".join(sums))
+        mask = record.mask_data
+        if mask is None:
+            continue
+        real = ["-"] * 4
+        if mask.real_flags is not None:
+            real = [mask.real_top, mask.real_left, mask.real_bottom, mask.real_right]
+        line = ["mask", index, mask.top, mask.left, mask.bottom, mask.right] + real
+        mask_width, mask_height = mask.right - mask.left, mask.bottom - mask.top
+        for channel_info, channel in zip(record.channel_info, info.channel_image_data[index]):
+            if int(channel_info.id) != -2 or mask_width <= 0 or mask_height <= 0 or header.depth == 1:
+                continue
+            data = channel.get_data(mask_width, mask_height, header.depth, psd._record.header.version)
+            if header.depth == 16:
+                data = data[0::2]
+            line.append("-2=%08x" % (zlib.crc32(bytes(data)) & 0xFFFFFFFF))
+        print(*line)
 
 
 main()
