@@ -245,15 +245,24 @@ def pose(shape, w, h, phase, special=False):
     raise ValueError(shape)
 
 
+def death_width(w, h):
+    """Death frames are wider than the unit, so the falling body is never cut."""
+    return w + 2 * ((max(w, h) - w) // 2 + 8)
+
+
 def death_frame(shape, w, h, k, flying):
-    """Frame k of the death: the figure topples backwards (or tumbles) and flattens."""
+    """Frame k of the death: the figure topples backwards (or tumbles) and fades;
+    drawn on a wider canvas centred on the unit's own."""
     img = pose(shape, w, h, 0.0)
+    dw = death_width(w, h)
+    wide = Image.new("RGBA", (dw, h), (0, 0, 0, 0))
+    wide.paste(img, ((dw - w) // 2, 0))
     t = (k + 1) / DEATH
     if flying:
-        out = img.rotate(-40 * t, resample=Image.BICUBIC, center=(w / 2, h / 2))
+        out = wide.rotate(-40 * t, resample=Image.BICUBIC, center=(dw / 2, h / 2))
     else:
-        angle = -75 * min(1.0, t * 1.3)  # falls to the right, away from where it walks
-        out = img.rotate(angle, resample=Image.BICUBIC, center=(w / 2, h - 2))
+        angle = -80 * min(1.0, t * 1.3)  # falls backwards, away from where it walks
+        out = wide.rotate(angle, resample=Image.BICUBIC, center=(dw / 2, h - 2))
     if k >= DEATH - 2:
         a = out.split()[3].point(lambda v: int(v * (0.75 if k == DEATH - 2 else 0.5)))
         out.putalpha(a)

@@ -304,7 +304,8 @@ def unit_atlases(out):
         ll.add_point("%s/anchor" % g, w // 2, h - 1)
         for anim, pics in units_art.frames(u).items():
             for i, p in enumerate(pics):
-                ll.add_atlas("%s/%s/%s%d" % (g, anim, anim[0], i), p, 0, 0, g)
+                # Every frame is centred on the unit's axis (x = w/2), the wider death frames too.
+                ll.add_atlas("%s/%s/%s%d" % (g, anim, anim[0], i), p, (w - p.width) // 2, 0, g)
     for ll in lists.values():
         ll.save()
 
