@@ -52,8 +52,8 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporaryBehind) {
 }
 
 TEST(AtomicFile, ReadsWhateverIsThereWithoutWaiting) {
-    const fs::path dir = fs::temp_directory_path() / ("atomic-read-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const testsupport::TempFolder temp("atomic-read");
+    const fs::path dir = temp.Path();
     fs::create_directories(dir / "folder");
     ASSERT_TRUE(win32::WriteFileAtomicUtf8((dir / "file").c_str(), "0123456789", 10));
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -80,13 +80,11 @@ TEST(AtomicFile, ReadsWhateverIsThereWithoutWaiting) {
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(content, c.content);
     }
-    fs::remove_all(dir);
 }
 
 TEST(AtomicFile, MovesAsideWithoutEverReplacingACopy) {
-    const fs::path dir = fs::temp_directory_path() / ("atomic-aside-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::TempFolder temp("atomic-aside");
+    const fs::path dir = temp.Path();
     const std::string target = (dir / "p.xml").string();
     const char* expected[] = {"p.xml.bad", "p.xml.bad.2", "p.xml.bad.3"};
     for (int i = 0; i < 3; ++i) {
@@ -101,7 +99,6 @@ TEST(AtomicFile, MovesAsideWithoutEverReplacingACopy) {
     EXPECT_FALSE(win32::MoveAsideUtf8(target.c_str(), ".bad", &aside));  // nothing to move
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(aside, "unchanged");
-    fs::remove_all(dir);
 }
 
 // Run as another user when the tests run as root, so that modes apply.
@@ -118,9 +115,8 @@ int AsAnotherUser(const std::function<int()>& body) {
 }
 
 TEST(AtomicFile, SaysWhatCannotBeReplacedAndAFolderThatIsNotFlushed) {
-    const fs::path dir = fs::temp_directory_path() / ("atomic-modes-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::TempFolder temp("atomic-modes");
+    const fs::path dir = temp.Path();
     chmod(dir.c_str(), 0755);
     const std::string target = (dir / "f").string();
     ASSERT_TRUE(win32::WriteFileAtomicUtf8(target.c_str(), "x", 1));
@@ -146,7 +142,6 @@ TEST(AtomicFile, SaysWhatCannotBeReplacedAndAFolderThatIsNotFlushed) {
               0);
     chmod(dir.c_str(), 0755);
     EXPECT_EQ(Read(target), "new");
-    fs::remove_all(dir);
 }
 
 }  // namespace
