@@ -1,3 +1,4 @@
+#include "Core/Base/ClampedSeek.h"
 #include "Core/Render/CommandOpcode.h"
 #include "Core/Render/CommandOperands.h"
 #include "Core/Render/Render.h"
@@ -29,15 +30,7 @@ public:
     }
     std::uint32_t Write(const void*, std::uint32_t) override { return 0; }
     std::uint32_t Seek(std::int32_t offset, std::int32_t origin) override {
-        std::int64_t target = mPosition;
-        if (origin == SEEK_FROM_START) {
-            target = offset;
-        } else if (origin == SEEK_FROM_CURRENT) {
-            target = std::int64_t{mPosition} + offset;
-        } else if (origin == SEEK_FROM_END) {
-            target = std::int64_t{mLength} + offset;
-        }
-        mPosition = static_cast<std::uint32_t>(std::clamp<std::int64_t>(target, 0, mLength));
+        mPosition = base::ClampedSeek(mPosition, mLength, offset, origin);
         return mPosition;
     }
 
