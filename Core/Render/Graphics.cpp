@@ -116,10 +116,12 @@ DrawTransform2DParam<DrawImageParam> Graphics::DrawImageRectToRect(const ImageHa
     // As DrawImageRect (image, source).Transform (t), without the pending step between.
     DrawImageParam payload(this, image);
     payload.SetSourceRect(source);
-    math::Transform2D t;
-    t.Scale(destination.width / source.width, destination.height / source.height);
-    t.Translate(destination.x, destination.y);
-    return DrawTransform2DParam<DrawImageParam>(payload, t, true);
+    return DrawTransform2DParam<DrawImageParam>(
+        payload,
+        math::Transform2D::ScaleThenTranslate(destination.width / source.width,
+                                              destination.height / source.height, destination.x,
+                                              destination.y),
+        true);
 }
 
 DrawUntransformedParam<DrawTextParam> Graphics::DrawText(const base::WString& text) {

@@ -23,21 +23,6 @@ constexpr std::uint32_t kIndexCache16Overflow = 1024;
 constexpr std::uint32_t kIndexCache32Size = 61440;
 constexpr std::uint32_t kIndexCache32Overflow = 10240;
 
-// Elements per primitive of the types whose consecutive draws can be merged; strips
-// and fans share vertices between primitives and never merge.
-std::uint32_t ElementsPerPrimitive(PrimitiveType type) {
-    switch (type) {
-        case PRIMITIVE_TRIANGLE_LIST:
-            return 3;
-        case PRIMITIVE_LINE_LIST:
-            return 2;
-        case PRIMITIVE_POINT_LIST:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
 // Truncation toward zero that stays defined for values no int can hold.
 std::int32_t TruncateToInt(float v) {
     if (!(v == v)) {
@@ -411,18 +396,6 @@ ZMResultEnum Render::FlushState() {
     return Result();
 }
 
-bool Render::StateChangedSinceFlush() const {
-    return mStateDirty || (mPendingState.shader && mPendingState.shader->HasChangedVariables());
-}
-
-bool Render::ContinuesPendingDraw(bool indexed, PrimitiveType type, std::uint32_t start) const {
-    const PendingDraw& d = mPendingDraw;
-    const std::uint32_t per = ElementsPerPrimitive(type);
-    return (d.indexed != 0) == indexed && d.type == type && d.count != 0 && per != 0 &&
-           std::uint64_t{start} == std::uint64_t{d.start} + std::uint64_t{d.count} * per &&
-           !StateChangedSinceFlush();
-}
-
 ZMResultEnum Render::StartDraw(const PendingDraw& draw) {
     const bool stateChanged = StateChangedSinceFlush();
     ZMResultEnum result = FlushDraw();
@@ -434,28 +407,6 @@ ZMResultEnum Render::StartDraw(const PendingDraw& draw) {
     }
     mPendingDraw = draw;
     return Result();
-}
-
-ZMResultEnum Render::Draw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
-    if (ContinuesPendingDraw(false, type, startVertex)) {
-        mPendingDraw.count += primitiveCount;
-        return Result();
-    }
-    return StartDraw({0, type, startVertex, primitiveCount, 0, 0});
-}
-
-ZMResultEnum Render::DrawIndexed(PrimitiveType type, std::uint32_t startIndex, std::uint32_t primitiveCount,
-                                 std::uint32_t minVertex, std::uint32_t vertexCount) {
-    if (ContinuesPendingDraw(true, type, startIndex)) {
-        PendingDraw& d = mPendingDraw;
-        d.count += primitiveCount;
-        const std::uint64_t end =
-            std::max(std::uint64_t{d.minVertex} + d.vertexCount, std::uint64_t{minVertex} + vertexCount);
-        d.minVertex = std::min(d.minVertex, minVertex);
-        d.vertexCount = static_cast<std::uint32_t>(end - d.minVertex);
-        return Result();
-    }
-    return StartDraw({1, type, startIndex, primitiveCount, minVertex, vertexCount});
 }
 
 ZMResultEnum Render::FlushDraw() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Core/Render/Rect.h"
 #include "Core/Render/RenderCaps.h"
 #include "Core/Render/RenderInitParam.h"
+#include "Core/Render/ShaderImpl.h"
 
 namespace app {
 class Window;
@@ -132,9 +134,27 @@ public:
     // Requests a state. The same state object again without `force` costs one
     // comparison; otherwise each differing field is copied into the pending state.
     void SetDrawState(const DrawState* state, bool force);
-    ZMResultEnum Draw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount);
+    // Inline: every sprite asks, and most only lengthen the pending draw.
+    ZMResultEnum Draw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+        if (ContinuesPendingDraw(false, type, startVertex)) {
+            mPendingDraw.count += primitiveCount;
+            return Result();
+        }
+        return StartDraw({0, type, startVertex, primitiveCount, 0, 0});
+    }
     ZMResultEnum DrawIndexed(PrimitiveType type, std::uint32_t startIndex, std::uint32_t primitiveCount,
-                             std::uint32_t minVertex, std::uint32_t vertexCount);
+                             std::uint32_t minVertex, std::uint32_t vertexCount) {
+        if (ContinuesPendingDraw(true, type, startIndex)) {
+            PendingDraw& d = mPendingDraw;
+            d.count += primitiveCount;
+            const std::uint64_t end =
+                std::max(std::uint64_t{d.minVertex} + d.vertexCount, std::uint64_t{minVertex} + vertexCount);
+            d.minVertex = std::min(d.minVertex, minVertex);
+            d.vertexCount = static_cast<std::uint32_t>(end - d.minVertex);
+            return Result();
+        }
+        return StartDraw({1, type, startIndex, primitiveCount, minVertex, vertexCount});
+    }
     // Writes the pending state's differences into the stream.
     ZMResultEnum FlushState();
     // Writes the pending merged draw into the stream.
@@ -237,10 +257,32 @@ protected:
     void ApplyScissor(bool force);
     void ApplyDepth(bool force);
     void ApplyShaderVariables();
-    bool StateChangedSinceFlush() const;
+    bool StateChangedSinceFlush() const {
+        return mStateDirty || (mPendingState.shader && mPendingState.shader->HasChangedVariables());
+    }
+    // Elements per primitive of the types whose consecutive draws can be merged;
+    // strips and fans share vertices between primitives and never merge.
+    static std::uint32_t ElementsPerPrimitive(PrimitiveType type) {
+        switch (type) {
+            case PRIMITIVE_TRIANGLE_LIST:
+                return 3;
+            case PRIMITIVE_LINE_LIST:
+                return 2;
+            case PRIMITIVE_POINT_LIST:
+                return 1;
+            default:
+                return 0;
+        }
+    }
     // Whether a draw from `start` continues the pending draw of the same kind, so
     // the two are one draw.
-    bool ContinuesPendingDraw(bool indexed, PrimitiveType type, std::uint32_t start) const;
+    bool ContinuesPendingDraw(bool indexed, PrimitiveType type, std::uint32_t start) const {
+        const PendingDraw& d = mPendingDraw;
+        const std::uint32_t per = ElementsPerPrimitive(type);
+        return (d.indexed != 0) == indexed && d.type == type && d.count != 0 && per != 0 &&
+               std::uint64_t{start} == std::uint64_t{d.start} + std::uint64_t{d.count} * per &&
+               !StateChangedSinceFlush();
+    }
     ZMResultEnum StartDraw(const PendingDraw& draw);
     // After a frame whose recording failed.
     void ForgetRecordedState();

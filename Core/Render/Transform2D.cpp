@@ -67,6 +67,23 @@ void Transform2D::Translate(float x, float y) {
     }
 }
 
+Transform2D Transform2D::ScaleThenTranslate(float sx, float sy, float x, float y) {
+    Transform2D t;
+    // What Scale and Translate make of an identity, unless the scale mirrors in a
+    // way the parameters cannot hold (then they take the matrix).
+    if ((sx < 0.0f && sx != -1.0f) || sy < 0.0f) {
+        t.Scale(sx, sy);
+        t.Translate(x, y);
+        return t;
+    }
+    t.mScaleX = sx;
+    t.mScaleY = sy;
+    t.mScaled = 1;
+    t.mPostTranslationX += x;
+    t.mPostTranslationY += y;
+    return t;
+}
+
 void Transform2D::Rotate(float degrees) {
     const float radians = degrees * 3.1415927f / 180.0f;
     if (mMatrixMode) {

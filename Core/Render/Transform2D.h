@@ -25,6 +25,9 @@ public:
     void Reset();
 
     void Translate(float x, float y);
+    // Identity, then Scale (sx, sy), then Translate (x, y): the transform of every
+    // rectangle draw, made in one step.
+    static Transform2D ScaleThenTranslate(float sx, float sy, float x, float y);
     // Degrees; on a y-down screen a positive angle turns counter-clockwise.
     void Rotate(float degrees);
     void Scale(float sx, float sy);

@@ -2,8 +2,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "Core/Render/BoundingBox.h"
@@ -218,6 +221,45 @@ TEST(Transform2DTest, OperationsComposeAndPickTheirForm) {
         t.TransformPoint(p.x, p.y);
         EXPECT_NEAR(p.x, c.out.x, kEps) << c.name;
         EXPECT_NEAR(p.y, c.out.y, kEps) << c.name;
+    }
+}
+
+// The rectangle draws' one-step transform is Scale then Translate, field for field,
+// and maps points, positions included, bit for bit the same.
+TEST(Transform2DTest, ScaleThenTranslateIsTheTwoOperationsInOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float sx, sy, x, y;
+    };
+    const Case cases[] = {
+        {2, 3, 10, 20},          {1, 1, 0, 0},
+        {0.5f, 0.25f, -7.5f, 3}, {0, 0, 1, 1},
+        {-1, 1, 5, 5},           {-2, 1, 5, 5},
+        {1, -1, 5, 5},           {-1, -1, 0, 0},
+        {nan, 1, 0, 0},          {1, 1, 0.0001f, -0.0001f},
+        {1, 1, -0.0f, 0},        {3, 3, 1e30f, -1e30f},
+    };
+    for (const Case& c : cases) {
+        math::Transform2D expected;
+        expected.Scale(c.sx, c.sy);
+        expected.Translate(c.x, c.y);
+        math::Transform2D t = math::Transform2D::ScaleThenTranslate(c.sx, c.sy, c.x, c.y);
+        const std::string name =
+            std::to_string(c.sx) + "," + std::to_string(c.sy) + " " + std::to_string(c.x);
+        EXPECT_EQ(t.IsMatrixMode(), expected.IsMatrixMode()) << name;
+        EXPECT_EQ(t.IsScaled(), expected.IsScaled()) << name;
+        EXPECT_EQ(t.IsDirty(), expected.IsDirty()) << name;
+        for (const math::Point2& in : {math::Point2{0, 0}, math::Point2{1, 1}, math::Point2{-3.5f, 12.25f}}) {
+            float a[8] = {in.x, in.y, 9, 9, in.y, in.x, 9, 9};
+            float b[8] = {in.x, in.y, 9, 9, in.y, in.x, 9, 9};
+            expected.TransformPositions(a, 16, 2);
+            t.TransformPositions(b, 16, 2);
+            EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << name;
+            float px = in.x, py = in.y;
+            expected.TransformPoint(px, py);
+            EXPECT_EQ(std::memcmp(&px, &a[0], 4), 0) << name;
+            EXPECT_EQ(std::memcmp(&py, &a[1], 4), 0) << name;
+        }
     }
 }
 
