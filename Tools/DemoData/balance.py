@@ -65,7 +65,7 @@ def simulate(key, plan, max_towers=99, upgrade=False, verbose=False):
     gold = spec["budget"]
     lives = 25 if key[0] == "normal" else 1
     towers = []  # [x, y, tier dict, family, cooldown]
-    spots = [s for s in level["spots"]]
+    spots = LV.placed_spots(level)
     order = list(plan)
 
     def try_build():
@@ -176,7 +176,7 @@ def auto_plan(key):
             available.update(quiet + announced)
     kinds = [t for t in (10000, 20000, 10000, 30000, 40000, 20000) if t in available]
     cover = []
-    for i, s in enumerate(level["spots"]):
+    for i, s in enumerate(LV.placed_spots(level)):
         total = 0.0
         for r in range(len(LV.graph(level)[2])):
             path, cum = route_path(level, r)

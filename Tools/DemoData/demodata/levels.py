@@ -41,7 +41,7 @@ LEVELS = {
         (230, 310, "free"), (180, 440, "free"), (420, 420, "free"), (520, 660, "free"), (540, 460, "free"),
         (800, 470, "free"), (520, 280, "free"), (760, 280, "gold", 70), (920, 180, "gold", 70),
         (860, 400, "gem", 4, {"radius_mult": 1.2, "damage_mult": 3.0}), (120, 320, "gold", 60),
-        (640, 120, "free"),
+        (120, 560, "free"),
     ], props=170),
     # --- episode 2: the Frozen Pass ---
     "winter1": dict(theme="winter", seed=21, routes=[
@@ -66,7 +66,7 @@ LEVELS = {
     ], bends=[[0, 30, -30, 30, -20, 30, -30, 20, -20, 30, 0]], spots=[
         (300, 200, "free"), (200, 360, "free"), (320, 480, "free"), (440, 700, "free"), (470, 500, "free"),
         (640, 540, "free"), (600, 400, "free"), (440, 260, "free"), (620, 180, "gold", 80), (800, 320, "gold", 80),
-        (980, 340, "gem", 5, {"radius_mult": 1.2, "damage_mult": 4.0}), (790, 110, "gold", 90),
+        (980, 340, "gem", 5, {"radius_mult": 1.2, "damage_mult": 4.0}), (420, 400, "gold", 90),
         (820, 520, "free"),
     ], props=140),
 }
@@ -125,6 +125,39 @@ def road_samples(links, step=6):
         for i in range(n + 1):
             pts.append(bezier(p, (ax, ay), q, i / n))
     return np.array(pts)
+
+
+def placed_spots(level):
+    """The level's spots, kept below the HUD bar and moved off the road to 70 units
+    from its centre line when they were drawn nearer: towers never stand on the
+    road or under the counters."""
+    _, links, _ = graph(level)
+    samples = road_samples(links, step=3)
+    out = []
+    for spot in level["spots"]:
+        # A tower stands about 100 units tall: below y 165 its top would hide under the HUD bar.
+        x, y = spot[0], max(spot[1], 165)
+        for _ in range(8):
+            d = np.hypot(samples[:, 0] - x, samples[:, 1] - y)
+            i = int(np.argmin(d))
+            if d[i] >= 66:
+                break
+            qx, qy = samples[i]
+            if d[i] < 1e-3:  # on the centre line: step off across the road
+                j = min(i + 1, len(samples) - 1)
+                tx, ty = samples[j][0] - samples[max(i - 1, 0)][0], samples[j][1] - samples[max(i - 1, 0)][1]
+                n = math.hypot(tx, ty) or 1
+                ux, uy = -ty / n, tx / n
+            else:
+                ux, uy = (x - qx) / d[i], (y - qy) / d[i]
+            x, y = qx + ux * 70, qy + uy * 70
+            if y < 165 and qy - uy * 70 >= 165:  # the other side of the road, below the bar
+                x, y = qx - ux * 70, qy - uy * 70
+        out.append((round(x), round(y)) + tuple(spot[2:]))
+    for a in range(len(out)):
+        for b in range(a):
+            assert math.hypot(out[a][0] - out[b][0], out[a][1] - out[b][1]) >= 84, (level["seed"], out[a], out[b])
+    return out
 
 
 # --- painting ----------------------------------------------------------------------------------
@@ -236,7 +269,7 @@ def scene(out, name, level):
     ll = LayerList(out, "td/data/maps/" + name)
     bg = paint_ground(theme, level["seed"])
     bg = paint_road(bg, samples, theme)
-    spots = [(s[0], s[1]) for s in level["spots"]]
+    spots = [(s[0], s[1]) for s in placed_spots(level)]
 
     def clear(x, y, r):
         d = np.min(np.hypot(samples[:, 0] - x, samples[:, 1] - y))
@@ -336,7 +369,7 @@ WAVES = {
         wave([(3, 6, 1), (1, 10, 1)], 10, spawn=1, award=25, gap=1.2, y_spread=TRIO),
         wave([(2, 6, 1), (7, 8, 1)], 10, spawn=8, award=30, gap=1.1, y_spread=PAIR),
     ]),
-    ("normal", 0, 2): dict(map="meadow3", budget=300, waves=[
+    ("normal", 0, 2): dict(map="meadow3", budget=340, waves=[
         wave([(1, 10, 1)], 14, award=10, gap=1.4, y_spread=PAIR),
         wave([(2, 5, 1), (4, 1, 1)], 10, award=15, gap=2.0),
         wave([(7, 10, 1), (3, 3, 1)], 10, award=15, gap=1.2, y_spread=PAIR),
@@ -344,7 +377,7 @@ WAVES = {
         wave([(5, 3, 1), (2, 4, 1)], 12, award=25, gap=2.2),
         wave([(3, 8, 1), (7, 8, 1)], 10, award=25, gap=1.0, y_spread=TRIO),
         wave([(5, 4, 1), (4, 3, 1), (2, 6, 1)], 12, award=30, gap=1.6, y_spread=PAIR),
-        wave([(1, 16, 2), (5, 4, 1), (3, 4, 1)], 12, award=50, gap=1.0, y_spread=TRIO),
+        wave([(1, 12, 2), (5, 3, 1), (3, 4, 1)], 12, award=50, gap=1.1, y_spread=TRIO),
     ]),
     ("hardcore", 0, 0): dict(map="meadow1", budget=420, waves=[
         wave([(1, 6, 1)], 20, award=20, gap=2.0),
@@ -414,7 +447,7 @@ def level_xml(spec, points, links, level):
         L.append('    <link sid="%d" eid="%d" anchor_x="%s" anchor_y="%s"/>' % (sid, eid, fmt(ax), fmt(ay)))
     L.append("  </links>")
     L.append("  <spots>")
-    for s in level["spots"]:
+    for s in placed_spots(level):
         x, y, kind = s[0], s[1], s[2]
         price = s[3] if len(s) > 3 else 0
         bonus = s[4] if len(s) > 4 else {}
