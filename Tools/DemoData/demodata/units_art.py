@@ -30,7 +30,7 @@ HUMANOID = {
 }
 
 
-def _humanoid(kind, w, h, phase, special=False):
+def _humanoid(kind, w, h, phase, special=False, back=False):
     p = HUMANOID[kind]
     c = Canvas(w, h)
     scale = h / 78.0 * p["h"] if p["h"] < 1 else h / 78.0
@@ -91,7 +91,9 @@ def _humanoid(kind, w, h, phase, special=False):
     if p.get("ears"):
         c.poly([(cx - hr * 0.6, hy), (cx - hr * 2.0, hy - hr * 0.7), (cx - hr * 0.5, hy + hr * 0.5)],
                fill=p["skin"], outline=outline, width=1)
-    c.circle(cx - 1, hy, hr, fill=p["skin"], outline=outline, width=1.5)
+    c.circle(cx - 1, hy, hr, fill=p["skin"] if not back else D.shade(p["skin"], 0.7), outline=outline, width=1.5)
+    if back and not (p.get("hood") or p.get("helmet") or p.get("bones")):
+        c.arc((cx - hr, hy - hr, cx + hr - 2, hy + hr), 160, 380, D.shade(p["body"], 0.6), width=3 * scale)
     if p.get("hood"):
         c.arc((cx - hr - 2, hy - hr - 2, cx + hr + 2, hy + hr + 2), 130, 420, p["hood"], width=4 * scale)
     if p.get("helmet"):
@@ -103,8 +105,9 @@ def _humanoid(kind, w, h, phase, special=False):
         c.poly([(cx + hr * 0.5, hy - hr * 0.7), (cx + hr * 1.1, hy - hr * 1.8), (cx + hr * 0.8, hy - hr * 0.4)],
                fill="#e8e0c8", outline=outline, width=1)
     eye = "#ff3020" if kind in ("imp", "necro", "summoner", "skeleton", "golem") else "#1a1a1a"
-    c.circle(cx - hr * 0.55, hy - hr * 0.1, max(1.2, hr * 0.16), fill=eye)
-    if kind == "skeleton":
+    if not back:
+        c.circle(cx - hr * 0.55, hy - hr * 0.1, max(1.2, hr * 0.16), fill=eye)
+    if kind == "skeleton" and not back:
         c.circle(cx - hr * 0.55, hy - hr * 0.1, hr * 0.3, fill="#201a1a")
     # front arm and weapon
     ax, ay = cx - tw * 0.4, sh + 4
@@ -231,9 +234,9 @@ def _ghost(w, h, phase, special=False):
     return c.done()
 
 
-def pose(shape, w, h, phase, special=False):
+def pose(shape, w, h, phase, special=False, back=False):
     if shape in HUMANOID:
-        return _humanoid(shape, w, h, phase, special)
+        return _humanoid(shape, w, h, phase, special, back)
     if shape == "wolf":
         return _wolf(w, h, phase, special)
     if shape in ("spider", "spider_big"):
@@ -276,7 +279,10 @@ def frames(unit):
     walk = [pose(shape, w, h, i / WALK) for i in range(WALK)]
     death = [death_frame(shape, w, h, k, unit.get("air", 0)) for k in range(DEATH)]
     special = [pose(shape, w, h, i / SPECIAL, special=True) for i in range(SPECIAL)]
-    return {"walk": walk, "death": death, "special": special}
+    out = {"walk": walk, "death": death, "special": special}
+    if shape in HUMANOID:  # seen from behind while walking up the screen
+        out["walk_up"] = [pose(shape, w, h, i / WALK, back=True) for i in range(WALK)]
+    return out
 
 
 def shadow(w, h, alpha=110):
