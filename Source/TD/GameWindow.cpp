@@ -75,11 +75,19 @@ ZMResultEnum GameWindow::Init() {
     mFontMain42_3 = LoadFont(u"main_42_3");
     HUDServices& services = hudServices();
     services.fontMain32_1 = mFontMain32_1;
+    services.fontMain32_2 = mFontMain32_2;
     services.fontMain42_2 = mFontMain42_2;
     services.fontMain42_3 = mFontMain42_3;
     services.fontMain80 = mFontMain80;
     services.playSound = [](const base::WString& tag) { tq::SoundTags::GetInstance()->Play(tag); };
     services.drawSidePictures = [](render::Graphics* graphics) { drawSidePictures(graphics); };
+    services.openConfirmationDialog = [this](std::unique_ptr<HUDWindow> dialog) {
+        mModalDialog = std::move(dialog);
+    };
+    services.openLevelBanner = [this](std::unique_ptr<HUDWindow> banner) {
+        mLevelBanner = std::move(banner);
+    };
+    services.boardLayer = GetRootLayer();
     mMap = std::make_unique<TDMap>();
     services.gameArea = &mMap->mGameArea;
     services.pointerX = &mPointerX;
@@ -92,6 +100,7 @@ ZMResultEnum GameWindow::Init() {
     mMap->mWallet->crystalsChanged();
     mModalDialog.reset();
     mLevelBanner.reset();
+    mMap->mHud->showSplashScreens();
     return RESULT_OK;
 }
 

@@ -32,6 +32,9 @@
 
 class TDMap;
 
+// Where the shop's back button returns: "game", "episodes", "levels" or "mmenu".
+extern base::WString shopReturnScreen;
+
 class HUD : public HUDWindow {
 public:
     static constexpr const char16_t* kLayout = u"td/ui";
@@ -85,6 +88,24 @@ public:
 
     // The episode selection's opener: state 5 (the screen joins with its own code).
     void showEpisodeSelect();
+    // The upgrade shop, opened from the menus (origin 0) or the results (1): state 8.
+    void showShop(int origin);
+    // The start-up logos; state 12.
+    void showSplashScreens();
+    // State 7, then the main menu.
+    void showMainMenu();
+    // The profiles screen; state 13, and the name input's origin is cleared.
+    void showProfiles();
+    // The name input (the caller has set state 14 or 15).
+    void showNameInput();
+    // A message with an OK button, or a dialog with cancel and OK; state 16,
+    // and the state to return to is kept for the level controller.
+    void showModalMessage(std::int32_t returnState, const base::WString& caption,
+                          const base::WString& message);
+    void showModalDialog(std::int32_t returnState, const base::WString& caption,
+                         const base::WString& message);
+    // The towers unlocked with the level, one after another; state 11, game speed 0.
+    void showUnlockMessage(const std::vector<std::int32_t>& itemIds);
     // The next level of the episode, or the episode selection after its last one.
     void startNextLevel();
 

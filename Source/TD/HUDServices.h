@@ -13,6 +13,7 @@
 //   services.playSound = [](const base::WString& tag) { tq::SoundTags::GetInstance()->Play(tag); };
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "Core/Base/SharedRef.h"
 #include "Core/Base/String.h"
@@ -20,14 +21,23 @@
 #include "Core/Render/Point2.h"
 #include "Core/Render/Rect.h"
 
+namespace layer {
+class Layer;
+}
 namespace render {
 class Graphics;
 }
+namespace widget {
+class Dialog;
+}
+
+class HUDWindow;
 
 struct HUDServices {
     using FontRef = base::SharedRef<render::BMFont>;
 
     FontRef fontMain32_1;
+    FontRef fontMain32_2;
     FontRef fontMain42_2;
     FontRef fontMain42_3;
     FontRef fontMain80;
@@ -47,6 +57,19 @@ struct HUDServices {
     std::function<void(const base::WString&)> onTutorialEvent;
     // Opens the level controller's episode and level at its difficulty.
     std::function<void()> openLevel;
+
+    // The root board's two slots outside the HUD's stack; the board deletes
+    // the window there once its open flag is clear. The confirmation dialog
+    // takes presses, releases and moves before the level controller.
+    std::function<void(std::unique_ptr<HUDWindow>)> openConfirmationDialog;
+    std::function<void(std::unique_ptr<HUDWindow>)> openLevelBanner;
+    // The root board's layer, under which the tutorial shows its messages (not owned).
+    layer::Layer* boardLayer = nullptr;
+    // A message box with the localized message of the key and one OK button
+    // (or OK and Cancel with an action), not yet initialised; null when the
+    // game has none to offer.
+    std::function<std::unique_ptr<widget::Dialog>(const base::WString& key, const base::WString& action)>
+        makeMessageBox;
 
     // The centre of the game area; (0, 0) before a level has set the area.
     math::Point2 viewCentre() const;

@@ -74,6 +74,10 @@ public:
     int mReturnState = 0;
     // Where a cancelled profile creation returns: "mmenu" or "shop".
     base::WString mProfileReturn;
+    // The name typed into the name input.
+    base::WString mTypedText;
+    // Which title art the main menu shows.
+    base::WString mLanguage = u"en";
     // The tutorial's switches, in this order: build_menu_sell, build_menu_build_1
     // to _4, build_menu_improve_level_2 and _3, build_menu_upgrade_2 and _3,
     // spell_0 to spell_4.

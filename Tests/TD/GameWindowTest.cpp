@@ -8,11 +8,13 @@
 #include "Core/Widget/FrameManager.h"
 #include "Platform/Bass/Bass.h"
 #include "Source/TD/GameWindow.h"
+#include "Source/TD/HUD.h"
 #include "Source/TD/HUDServices.h"
 #include "Source/TD/HUDWindow.h"
 #include "Source/TD/ProfileProgress.h"
 #include "Source/TD/Profiles.h"
 #include "Source/TD/TDMap.h"
+#include "Source/TD/TDSplashScreens.h"
 #include "Source/TD/TDWallet.h"
 #include "Tests/Core/Render/ImageFixtures.h"
 #include "Tests/Platform/Bass/BassFixtures.h"
@@ -127,7 +129,10 @@ TEST_F(GameWindowTest, InitCoversTheWorldLoadsTheSharedFontsAndMakesTheLevelCont
         EXPECT_EQ(testfile::N(font->Get()->GetName()), "td/data/fonts/" + name);
         EXPECT_EQ(font->Get()->IsLoaded(), name == "main_80");
     }
-    EXPECT_EQ(map->mState, STATE_NONE);
+    // The splash screens are the first screen; they join the stack at the HUD's first update.
+    EXPECT_EQ(map->mState, STATE_SPLASH);
+    ASSERT_EQ(map->mHud->mOpened.size(), 1u);
+    EXPECT_NE(dynamic_cast<TDSplashScreens*>(map->mHud->mOpened[0].get()), nullptr);
     EXPECT_NE(map->mProgress, nullptr);
     EXPECT_EQ(board->mModalDialog, nullptr);
     EXPECT_EQ(board->mLevelBanner, nullptr);
@@ -137,11 +142,21 @@ TEST_F(GameWindowTest, InitCoversTheWorldLoadsTheSharedFontsAndMakesTheLevelCont
     const HUDServices& services = hudServices();
     EXPECT_EQ(services.fontMain80.Get(), board->mFontMain80.Get());
     EXPECT_EQ(services.fontMain32_1.Get(), board->mFontMain32_1.Get());
+    EXPECT_EQ(services.fontMain32_2.Get(), board->mFontMain32_2.Get());
     EXPECT_EQ(services.fontMain42_2.Get(), board->mFontMain42_2.Get());
     EXPECT_EQ(services.fontMain42_3.Get(), board->mFontMain42_3.Get());
     EXPECT_EQ(services.gameArea, &map->mGameArea);
     ASSERT_TRUE(services.playSound);
     ASSERT_TRUE(services.drawSidePictures);
+    EXPECT_EQ(services.boardLayer, board->GetRootLayer());
+    // The board's two slots take what the screens hand them.
+    ASSERT_TRUE(services.openConfirmationDialog && services.openLevelBanner);
+    auto dialog = std::make_unique<HUDWindow>();
+    HUDWindow* handed = dialog.get();
+    services.openConfirmationDialog(std::move(dialog));
+    EXPECT_EQ(board->mModalDialog.get(), handed);
+    services.openLevelBanner(std::make_unique<HUDWindow>());
+    EXPECT_NE(board->mLevelBanner, nullptr);
     game().GetFrameManager()->DestroyAllFrames();
     game().mBoard = nullptr;
     EXPECT_EQ(services.fontMain80.Get(), nullptr);

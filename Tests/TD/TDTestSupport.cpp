@@ -59,6 +59,17 @@ void writeLayerFolder(const std::string& folder, const std::vector<LayerSpec>& l
     writeFile(std::filesystem::path(folder) / "layers.xml", fixture::Bytes(text.begin(), text.end()));
 }
 
+void writeImage(const std::string& path, int width, int height) {
+    const auto w = static_cast<std::uint32_t>(std::max(width, 1));
+    const auto h = static_cast<std::uint32_t>(std::max(height, 1));
+    writeFile(path + ".dds",
+              fixture::MakeDds(w, h, 1, nullptr, fixture::WordBytes(std::vector<std::uint32_t>(w * h, ~0u))));
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    writeFile(path, fixture::Bytes(text.begin(), text.end()));
+}
+
 DrawTest::DrawTest() : shaders(&render) {
     render::RenderInitParam param;
     param.width = 1024;
@@ -189,6 +200,7 @@ ZMResultEnum RecordingFont::DrawText(render::Graphics* graphics, render::DrawTex
 
 ScreenTest::ScreenTest()
     : main32_1("main_32_1", &texts),
+      main32_2("main_32_2", &texts),
       main42_2("main_42_2", &texts),
       main42_3("main_42_3", &texts),
       main80("main_80", &texts) {}
@@ -198,14 +210,21 @@ void ScreenTest::SetUp() {
     HUDServices& services = hudServices();
     services = HUDServices{};
     services.fontMain32_1 = main32_1.ref();
+    services.fontMain32_2 = main32_2.ref();
     services.fontMain42_2 = main42_2.ref();
     services.fontMain42_3 = main42_3.ref();
     services.fontMain80 = main80.ref();
     services.playSound = [this](const base::WString& tag) { sounds.push_back(testfile::N(tag)); };
     services.drawSidePictures = [this](render::Graphics*) { ++sidePictures; };
+    services.openConfirmationDialog = [this](std::unique_ptr<HUDWindow> w) {
+        confirmationDialog = std::move(w);
+    };
+    services.openLevelBanner = [this](std::unique_ptr<HUDWindow> w) { levelBanner = std::move(w); };
 }
 
 void ScreenTest::TearDown() {
+    confirmationDialog.reset();
+    levelBanner.reset();
     hudServices() = HUDServices{};
     TDButtonFrame::setGameArea(nullptr);
     GameTest::TearDown();

@@ -23,6 +23,7 @@
 #include "Core/Render/ImageHandle.h"
 #include "Source/TD/AudioLayer.h"
 #include "Source/TD/Game.h"
+#include "Source/TD/HUDWindow.h"
 #include "Source/TD/TDFrameEntry.h"
 #include "Source/TD/TDGraphic.h"
 #include "Tests/Core/File/DataFolderFixture.h"
@@ -46,6 +47,10 @@ struct LayerSpec {
 // "<folder>/layers.xml" with the layers in this order, and their images, under
 // the current folder.
 void writeLayerFolder(const std::string& folder, const std::vector<LayerSpec>& layers);
+// "<path>.dds", a white image of that size, under the current folder.
+void writeImage(const std::string& path, int width, int height);
+// A text file under the current folder, its folders made first.
+void writeText(const std::string& path, const std::string& text);
 
 // One image drawn: its texture (the fake image's name, or the texture
 // resource's path), the corners of its quad in design units (the half-pixel
@@ -119,8 +124,13 @@ public:
     ZMResultEnum DrawText(render::Graphics* graphics, render::DrawTextParam* param, const base::WString* text,
                           const render::TextLayout* layout, math::Point2* outSize) override;
     base::SharedRef<render::BMFont> ref() { return base::SharedRef<render::BMFont>(this); }
+    // Every character but the missing ones.
+    bool HasGlyph(char16_t character) const override {
+        return missingGlyphs.find(character) == std::u16string::npos;
+    }
 
     std::string name;
+    std::u16string missingGlyphs;
 
 private:
     std::vector<TextRecord>* mLog;
@@ -251,7 +261,7 @@ protected:
 };
 
 // What the screens take from the board (HUDServices), filled for a test: the
-// four fonts as recording fonts named after them, the click sounds written
+// five fonts as recording fonts named after them, the board's slots, the click sounds written
 // to `sounds`, the side pictures counted in `sidePictures`; emptied after the
 // test. Over the game test's folders, profiles and audio.
 class ScreenTest : public GameTest {
@@ -271,12 +281,16 @@ protected:
 
     std::vector<TextRecord> texts;
     RecordingFont main32_1;
+    RecordingFont main32_2;
     RecordingFont main42_2;
     RecordingFont main42_3;
     RecordingFont main80;
     std::vector<std::string> sounds;
     int sidePictures = 0;
     math::Rect gameArea;
+    // The root board's two slots, as the services fill them; emptied after the test.
+    std::unique_ptr<HUDWindow> confirmationDialog;
+    std::unique_ptr<HUDWindow> levelBanner;
 };
 
 }  // namespace tdtest
