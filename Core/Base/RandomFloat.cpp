@@ -20,4 +20,6 @@ float RandomFloat() {
     return rounded * 0x1p-32f;
 }
 
+void ResetRandomFloat() { g_counter = 0; }
+
 }  // namespace math

@@ -8,4 +8,8 @@ namespace math {
 // of 2^32).
 float RandomFloat();
 
+// Back to the start of the sequence, so a test can count on the values it
+// draws. Never called by the program.
+void ResetRandomFloat();
+
 }  // namespace math

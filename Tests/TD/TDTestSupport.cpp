@@ -5,9 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "Core/Base/RandomFloat.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/DrawTextParam.h"
+#include "Core/Render/ParticleSystem.h"
 #include "Core/Render/SVertex2D.h"
 #include "Core/Render/SVertexGeom.h"
 #include "Core/Render/ShaderScalarVariableImpl.h"
@@ -25,6 +27,8 @@
 #include "Source/TD/TDButtonFrame.h"
 #include "Source/TD/TDFeatureFlags.h"
 #include "Source/TD/TDResources.h"
+#include "Source/TD/TDUnit.h"
+#include "Source/TD/TDWaves.h"
 #include "Tests/Core/Render/ImageFixtures.h"
 #include "Tests/TD/ProfileTestSupport.h"
 
@@ -544,5 +548,97 @@ TestGame& GameTest::game() {
     if (mGame == nullptr) mGame = std::make_unique<TestGame>(&render);
     return *mGame;
 }
+
+}  // namespace tdtest
+
+namespace tdtest {
+
+namespace {
+
+// One-second bursts under every name the world starts.
+std::string WorldParticleFile() {
+    std::string text = "ptc 1\natlas \"a.png\" 8 8\nfolder \"fx\"\n";
+    for (const char* name : {"active", "active_btn", "mg_00", "portal_1", "blow_bub", "damage_h", "hammer",
+                             "build", "portal_fx", "hit_fx"}) {
+        text.append("  emitter \"").append(name).append("\"\n");
+        text.append("    particles\n      frame 0 0 8 8\n      burst 0 1\n      life 1000\n    end\n  end\n");
+    }
+    text.append("end\n");
+    return text;
+}
+
+}  // namespace
+
+int WorldRecorder::soundCount(const std::string& tag) const {
+    return static_cast<int>(std::count(sounds.begin(), sounds.end(), tag));
+}
+
+int WorldRecorder::eventCount(const std::string& event) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+}
+
+void WorldTest::SetUp() {
+    GameTest::SetUp();
+    math::ResetRandomFloat();
+    Put("td/fx/fx2.ptc", WorldParticleFile());
+    render::ParticleSystem* particles = render::ParticleSystem::GetInstance();
+    particles->SetFolder("td/fx/");
+    ASSERT_EQ(particles->LoadFile("fx2.ptc", &render), RESULT_OK);
+    const std::vector<FrameSpec> four = {
+        {"f0", 0, 0, 40, 40}, {"f1", 0, 0, 40, 40}, {"f2", 0, 0, 40, 40}, {"f3", 0, 0, 40, 40}};
+    addFakeGraphic("td/units/u", {{"", {{"g", 0, 0, 40, 40}}},
+                                  {"walk", four},
+                                  {"death", {{"d0", 0, 0, 40, 40}, {"d1", 0, 0, 40, 40}}},
+                                  {"special", {{"s0", 0, 0, 40, 40}, {"s1", 0, 0, 40, 40}}}});
+}
+
+void WorldTest::TearDown() {
+    map.reset();
+    if (render::ParticleSystem* particles = render::ParticleSystem::PeekInstance()) {
+        particles->ReleaseAtlases();
+        delete particles;
+    }
+    GameTest::TearDown();
+}
+
+TDMap& WorldTest::makeMap() {
+    Put("td/units_sheet.csv", units);
+    Put("td/towers_sheet.csv", towers);
+    Put("td/ammo_sheet.csv", ammo);
+    if (map == nullptr) {
+        map = std::make_unique<TDMap>();
+        map->mListener = &recorder;
+        map->mDifficulty = DIFFICULTY_NORMAL;
+    }
+    return *map;
+}
+
+void WorldTest::startLevel(const LevelSpec& level) {
+    Put("td/levels_normal/level_01_01.xml",
+        "<map><li>td/data/maps/test/layers.xml</li><budget>" + std::to_string(level.budget) +
+            "</budget><points>" + level.points + "</points><links>" + level.links + "</links><spots>" +
+            level.spots + "</spots>" + level.waves + "</map>");
+    makeMap();
+    map->mLevelFile = u"td/levels_normal/level_01_01.xml";
+    map->startLevel();
+    ASSERT_EQ(map->mState, STATE_PLAY);
+}
+
+void WorldTest::drawFrame() {
+    drawn([&](render::Graphics& g) { map->draw(&g); });
+}
+
+void WorldTest::step(float dt, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        map->update(dt);
+        drawFrame();
+    }
+}
+
+TDUnit* WorldTest::unit(std::size_t index) const {
+    return index < map->mWaves->mUnits.size() ? map->mWaves->mUnits[index].get() : nullptr;
+}
+
+std::size_t WorldTest::unitCount() const { return map->mWaves->mUnits.size(); }
 
 }  // namespace tdtest

@@ -26,6 +26,7 @@
 #include "Source/TD/HUDWindow.h"
 #include "Source/TD/TDFrameEntry.h"
 #include "Source/TD/TDGraphic.h"
+#include "Source/TD/TDMap.h"
 #include "Tests/Core/File/DataFolderFixture.h"
 #include "Tests/Core/Render/GraphicsFixture.h"
 #include "Tests/Core/Resource/TextureFixture.h"
@@ -291,6 +292,74 @@ protected:
     // The root board's two slots, as the services fill them; emptied after the test.
     std::unique_ptr<HUDWindow> confirmationDialog;
     std::unique_ptr<HUDWindow> levelBanner;
+};
+
+// What the world played and told the tutorial, in order.
+class WorldRecorder : public TDMapListener {
+public:
+    void onSound(const std::string& tag) override { sounds.push_back(tag); }
+    void onTutorialEvent(const std::string& event) override { events.push_back(event); }
+    // How often the tag or event was sent.
+    int soundCount(const std::string& tag) const;
+    int eventCount(const std::string& event) const;
+
+    std::vector<std::string> sounds;
+    std::vector<std::string> events;
+};
+
+// A level file written from code. By default a straight road of two links
+// along y = 100: spawn point 0 at x 0 (where waves without "spawn" enter),
+// point 1 at x 200, goal point 2 at x 400.
+struct LevelSpec {
+    int budget = 100;
+    std::string points =
+        "<point id='0' x='0' y='100'><param name='spawn' value='1'/></point>"
+        "<point id='1' x='200' y='100'/>"
+        "<point id='2' x='400' y='100'><param name='goal' value='1'/></point>";
+    std::string links =
+        "<link sid='0' eid='1' anchor_x='100' anchor_y='100'/>"
+        "<link sid='1' eid='2' anchor_x='300' anchor_y='100'/>";
+    std::string spots = "";
+    // The whole "waves" element.
+    std::string waves = "<waves/>";
+};
+
+// The world over the game's test services: a particle file whose effects the
+// world names (one-shot bursts of one second), the unit graphic "td/units/u"
+// (walk 4 frames, death 2, special 2, the unnamed 1, each 40 x 40), the data
+// sheets of `units`, `towers` and `ammo`, and the level controller, which
+// reports to `recorder`. Frames are 0.25 s unless a test says otherwise, so
+// times add up exactly.
+//
+//   units = "id;health;speed;cost;strength;fps;psd\n1;100;40;10;1;8;units/u\n";
+//   startLevel({.waves = "<waves><wave><mob id='1' y='-65'/></wave></waves>"});
+//   step(0.25f, 4);
+class WorldTest : public GameTest {
+protected:
+    static constexpr float kFrame = 0.25f;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the sheets and makes the level controller (once).
+    TDMap& makeMap();
+    // Writes the level file, makes the level controller when there is none and starts the level.
+    void startLevel(const LevelSpec& level);
+    // Frames of update and draw.
+    void step(float dt, int frames = 1);
+    // The draw of one frame, as the root board makes it.
+    void drawFrame();
+    // The unit at an index of the unit list; null past its end.
+    TDUnit* unit(std::size_t index) const;
+    std::size_t unitCount() const;
+
+    std::string units =
+        "id;health;speed;cost;strength;fps;psd\n"
+        "1;100;40;10;1;8;units/u\n";
+    std::string towers = "id;strength;r;speed;cost;ammoid;fps\n";
+    std::string ammo = "id;r\n";
+    std::unique_ptr<TDMap> map;
+    WorldRecorder recorder;
 };
 
 }  // namespace tdtest
