@@ -503,7 +503,8 @@ math::Rect TDUnit::hitRect() const {
         p != nullptr && p->graphic != nullptr ? p->graphic->findAnimation("") : nullptr;
     const math::Rect g = unnamed != nullptr && !unnamed->empty() ? unnamed->front()->mRect : math::Rect();
     const math::Rect& f = mFrame->mRect;
-    const float b = mFacingLeft ? -1.0f : 1.0f;
+    // On the side the frame is drawn (the art faces left and is turned for the way right).
+    const float b = mFacingLeft ? 1.0f : -1.0f;
     const float cx = mX + b * (g.x - f.x - f.width / 2.0f);
     const float cy = mY + mFall + (f.y - g.y) + f.height / 2.0f;
     return math::Rect(cx - f.width / 2.0f, cy - f.height / 2.0f, f.width, f.height);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Source/TD/TDMap.h"
+#include "Source/TD/TDMapPoint.h"
 #include "Source/TD/TDProto.h"
 #include "Source/TD/TDTowerSpecial.h"
 #include "Source/TD/TDUnit.h"
@@ -373,6 +374,60 @@ TEST_F(Waves, AnEntryWhoseUnitCannotBeMadeIsOverSoTheLevelStillEnds) {
     EXPECT_EQ(map->mState, STATE_RESULT_WIN);
     EXPECT_TRUE(LogMentions("no prototype 404"));
     EXPECT_EQ(map->mWaves->mWaves[0]->mEntries[0]->mState, TDWaveSpawn::KILLED);
+}
+
+}  // namespace
+
+namespace {
+
+class WaveHint : public tdtest::DrawTest {};
+
+struct HintPlaceCase {
+    const char* name;
+    float px, py;
+    bool toward;
+    float qx, qy;
+    float x, y;
+};
+
+TEST_F(WaveHint, IconsSitWhereTheWayEntersThePlayArea) {
+    std::unique_ptr<render::ImageHandle> image = fakeImage("hint", 64, 64);
+    // clang-format off
+    const HintPlaceCase cases[] = {
+        {.name = "a point far outside, kept in the view", .px = 1500, .py = 50, .toward = false, .qx = 0, .qy = 0,
+         .x = 992, .y = 132},
+        {.name = "inside, left as it is", .px = 400, .py = 300.7f, .toward = false, .qx = 0, .qy = 0, .x = 400,
+         .y = 300},
+        {.name = "below the bottom bar", .px = -5, .py = 700, .toward = false, .qx = 0, .qy = 0, .x = 32, .y = 636},
+        {.name = "from the left toward the next point", .px = -200, .py = 300, .toward = true, .qx = 100,
+         .qy = 300, .x = 42, .y = 300},
+        {.name = "never entering: the last of 299 steps", .px = -500, .py = 300, .toward = true, .qx = -600,
+         .qy = 300, .x = -799, .y = 300},
+        {.name = "the same point: the raw difference", .px = -10, .py = 300, .toward = true, .qx = -10, .qy = 300,
+         .x = -10, .y = 300},
+    };
+    // clang-format on
+    for (const HintPlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDWaveHint hint(image.get());
+        const TDMapPoint p(1, c.px, c.py);
+        const TDMapPoint q(2, c.qx, c.qy);
+        if (c.toward) {
+            hint.addToward(p, q);
+        } else {
+            hint.addAt(p);
+        }
+        ASSERT_EQ(hint.mIcons.size(), 1u);
+        EXPECT_FLOAT_EQ(hint.mIcons[0]->mRect.x, c.x);
+        EXPECT_FLOAT_EQ(hint.mIcons[0]->mRect.y, c.y);
+        EXPECT_FLOAT_EQ(hint.mIcons[0]->mRect.width, 64.0f);
+        EXPECT_EQ(hint.mIcons[0]->getImage(), image.get());
+        // Strictly inside the icon only.
+        EXPECT_TRUE(hint.hitTest(static_cast<int>(c.x), static_cast<int>(c.y)));
+        EXPECT_FALSE(hint.hitTest(static_cast<int>(c.x) + 32, static_cast<int>(c.y)));
+    }
+    TDWaveHint empty(image.get());
+    EXPECT_FALSE(empty.hitTest(10, 10));
 }
 
 }  // namespace
