@@ -125,13 +125,13 @@ TDGraphic* DrawTest::addFakeGraphic(const std::string& path,
 }
 
 std::string DrawTest::textureName(const render::Texture* texture) {
-    const std::string named = render.NameOf(texture);
-    if (named != "?") return named;
+    // Resources first: a fake texture's name outlives it, and a texture made
+    // later at the same address would read as the deleted fake.
     for (const auto& [key, entry] :
          resource::ResourceManager::GetInstance()->GetMap<resource::ResourceTexture>()) {
         if (entry.object->GetRootTexture() == texture) return testfile::N(key);
     }
-    return "?";
+    return render.NameOf(texture);
 }
 
 std::vector<DrawRecord> DrawTest::drawn(const std::function<void(render::Graphics&)>& body) {
