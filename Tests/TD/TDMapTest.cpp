@@ -6,6 +6,8 @@
 
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Source/TD/HUD.h"
+#include "Source/TD/HUDWindow.h"
 #include "Source/TD/ProfileProgress.h"
 #include "Source/TD/TDBullet.h"
 #include "Source/TD/TDBulletList.h"
@@ -241,6 +243,31 @@ TEST_F(Map, OpeningALevelNamesItsFileAndTellsTheTutorial) {
     map->mLevel = 4;
     map->openLevel();
     EXPECT_EQ(testfile::N(map->mLevelFile), "td/levels_normal/level_01_05.xml");
+}
+
+// A screen that says when it is drawn.
+class DrawnWindow : public HUDWindow {
+public:
+    DrawnWindow(std::string name, int layer, std::vector<std::string>* log)
+        : mName(std::move(name)), mLog(log) {
+        mDrawLayer = layer;
+    }
+    void draw(render::Graphics*) override { mLog->push_back(mName); }
+
+private:
+    std::string mName;
+    std::vector<std::string>* mLog;
+};
+
+TEST_F(Map, TheStackedScreensAreDrawnInEveryStateByTheirLayer) {
+    makeMap();
+    std::vector<std::string> drawnWindows;
+    map->mHud->openWindow(std::make_unique<DrawnWindow>("over", 1, &drawnWindows));
+    map->mHud->openWindow(std::make_unique<DrawnWindow>("under", 0, &drawnWindows));
+    map->mState = STATE_MAIN_MENU;
+    map->update(kFrame);
+    drawFrame();
+    EXPECT_EQ(drawnWindows, (std::vector<std::string>{"under", "over"}));
 }
 
 TEST_F(Map, AScriptedLevel) {
