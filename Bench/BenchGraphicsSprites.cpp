@@ -173,8 +173,8 @@ RunResult RunFrames(const RunOptions& options, R& render, render::ImageHandle& c
     FrameLog log({"record", "replay", "present"});
     long draws = 0;
     for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
-        const double start = bench::NowMs(), mainStart = bench::ThreadCpuMs(),
-                     processStart = bench::ProcessCpuMs();
+        log.StartFrame();
+        const double start = log.FrameStartMs();
         const long drawsBefore = render.draws;
         render.presentMs = 0;
         if (window) {
@@ -196,9 +196,9 @@ RunResult RunFrames(const RunOptions& options, R& render, render::ImageHandle& c
         const double recorded = bench::NowMs();
         render.FlushCommands();
         const double end = bench::NowMs();
+        log.EndFrame({recorded - start, end - recorded - render.presentMs, render.presentMs},
+                     frame >= options.warmUp);
         if (frame >= options.warmUp) {
-            log.Add(end - start, bench::ThreadCpuMs() - mainStart, bench::ProcessCpuMs() - processStart,
-                    {recorded - start, end - recorded - render.presentMs, render.presentMs});
             draws += render.draws - drawsBefore;
         }
     }
@@ -307,7 +307,7 @@ bool ParseSettings(int argc, char** argv, Settings* s) {
 
 RunResult MedianOf(const std::vector<RunResult>& runs) {
     RunResult m;
-    std::vector<double> wall, main, other, draws;
+    std::vector<double> wall, main, other, faults, draws;
     std::vector<std::vector<double>> phases;
     for (const RunResult& r : runs) {
         if (!r.ok) {
@@ -319,6 +319,7 @@ RunResult MedianOf(const std::vector<RunResult>& runs) {
         wall.push_back(r.wallMs);
         main.push_back(r.mainCpuMs);
         other.push_back(r.otherCpuMs);
+        faults.push_back(r.mainFaults);
         draws.push_back(r.drawsPerFrame);
         phases.resize(r.phasesMs.size());
         for (std::size_t i = 0; i < r.phasesMs.size(); ++i) {
@@ -328,6 +329,7 @@ RunResult MedianOf(const std::vector<RunResult>& runs) {
     m.wallMs = FrameLog::Median(wall);
     m.mainCpuMs = FrameLog::Median(main);
     m.otherCpuMs = FrameLog::Median(other);
+    m.mainFaults = FrameLog::Median(faults);
     m.drawsPerFrame = FrameLog::Median(draws);
     for (const auto& p : phases) {
         m.phasesMs.push_back(FrameLog::Median(p));
@@ -340,8 +342,9 @@ void PrintRun(const char* name, const RunResult& r) {
         std::printf("  %-16s failed\n", name);
         return;
     }
-    std::printf("  %-16s frame %8.3f ms  main thread cpu %8.3f ms  other threads cpu %8.3f ms  ", name,
-                r.wallMs, r.mainCpuMs, r.otherCpuMs);
+    std::printf(
+        "  %-16s frame %8.3f ms  main thread cpu %8.3f ms (%5.0f faults)  other threads cpu %8.3f ms  ", name,
+        r.wallMs, r.mainCpuMs, r.mainFaults, r.otherCpuMs);
     for (std::size_t i = 0; i < r.phaseNames.size(); ++i) {
         std::printf(" %s %.3f", r.phaseNames[i].c_str(), r.phasesMs[i]);
     }

@@ -135,7 +135,8 @@ RunResult RunGlFloor(const RunOptions& options) {
     std::vector<Sprite> sprites = MakeSprites(options.sprites);
     FrameLog log({"write", "draw", "present"});
     for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
-        const double start = NowMs(), mainStart = ThreadCpuMs(), processStart = ProcessCpuMs();
+        log.StartFrame();
+        const double start = log.FrameStartMs();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
@@ -170,10 +171,7 @@ RunResult RunGlFloor(const RunOptions& options) {
         const double drawn = NowMs();
         SDL_GL_SwapWindow(window);
         const double end = NowMs();
-        if (frame >= options.warmUp) {
-            log.Add(end - start, ThreadCpuMs() - mainStart, ProcessCpuMs() - processStart,
-                    {written - start, drawn - written, end - drawn});
-        }
+        log.EndFrame({written - start, drawn - written, end - drawn}, frame >= options.warmUp);
     }
     for (GLsync fence : fences) {
         if (fence) {

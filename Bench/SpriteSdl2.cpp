@@ -48,7 +48,8 @@ RunResult RunSdl2(const RunOptions& options) {
 
     FrameLog log({"queue", "present"});
     for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
-        const double start = NowMs(), mainStart = ThreadCpuMs(), processStart = ProcessCpuMs();
+        log.StartFrame();
+        const double start = log.FrameStartMs();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
@@ -66,10 +67,7 @@ RunResult RunSdl2(const RunOptions& options) {
         const double queued = NowMs();
         SDL_RenderPresent(r);
         const double end = NowMs();
-        if (frame >= options.warmUp) {
-            log.Add(end - start, ThreadCpuMs() - mainStart, ProcessCpuMs() - processStart,
-                    {queued - start, end - queued});
-        }
+        log.EndFrame({queued - start, end - queued}, frame >= options.warmUp);
     }
     SDL_DestroyTexture(circle);
     SDL_DestroyRenderer(r);

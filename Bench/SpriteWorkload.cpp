@@ -84,11 +84,28 @@ double ProcessCpuMs() {
     return Ms(t);
 }
 
-void FrameLog::Add(double wallMs, double mainCpuMs, double processCpuMs,
-                   const std::vector<double>& phasesMs) {
-    mWall.push_back(wallMs);
+long ThreadFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+}
+
+void FrameLog::StartFrame() {
+    mStartMs = NowMs();
+    mStartMainCpu = ThreadCpuMs();
+    mStartProcessCpu = ProcessCpuMs();
+    mStartFaults = ThreadFaults();
+}
+
+void FrameLog::EndFrame(const std::vector<double>& phasesMs, bool timed) {
+    if (!timed) {
+        return;
+    }
+    const double mainCpuMs = ThreadCpuMs() - mStartMainCpu;
+    mWall.push_back(NowMs() - mStartMs);
     mMainCpu.push_back(mainCpuMs);
-    mOtherCpu.push_back(std::max(0.0, processCpuMs - mainCpuMs));
+    mOtherCpu.push_back(std::max(0.0, ProcessCpuMs() - mStartProcessCpu - mainCpuMs));
+    mFaults.push_back(static_cast<double>(ThreadFaults() - mStartFaults));
     mPhases.resize(mPhaseNames.size());
     for (std::size_t i = 0; i < mPhases.size() && i < phasesMs.size(); ++i) {
         mPhases[i].push_back(phasesMs[i]);
@@ -110,6 +127,7 @@ RunResult Summarise(const FrameLog& log, double drawsPerFrame, std::string depth
     r.wallMs = log.Wall();
     r.mainCpuMs = log.MainCpu();
     r.otherCpuMs = log.OtherCpu();
+    r.mainFaults = log.Faults();
     r.phaseNames = log.PhaseNames();
     for (std::size_t i = 0; i < r.phaseNames.size(); ++i) {
         r.phasesMs.push_back(log.Phase(i));

@@ -28,18 +28,25 @@ double NowMs();
 // (llvmpipe rasterises on threads of its own).
 double ThreadCpuMs();
 double ProcessCpuMs();
+// Minor page faults of the calling thread so far.
+long ThreadFaults();
 
 // What one renderer's run measured, frame by frame.
 class FrameLog {
 public:
     explicit FrameLog(std::vector<std::string> phaseNames) : mPhaseNames(std::move(phaseNames)) {}
-    void Add(double wallMs, double mainCpuMs, double processCpuMs, const std::vector<double>& phasesMs);
+    // Takes the clocks at the start of a frame (on the main thread).
+    void StartFrame();
+    double FrameStartMs() const { return mStartMs; }
+    // Logs the frame since StartFrame with its phases, unless it is a warm-up frame.
+    void EndFrame(const std::vector<double>& phasesMs, bool timed);
 
     // Medians over the frames.
     double Wall() const { return Median(mWall); }
     double MainCpu() const { return Median(mMainCpu); }
     // CPU of the threads other than the main one: the rasteriser's.
     double OtherCpu() const { return Median(mOtherCpu); }
+    double Faults() const { return Median(mFaults); }
     double Phase(std::size_t i) const { return Median(mPhases[i]); }
     const std::vector<std::string>& PhaseNames() const { return mPhaseNames; }
 
@@ -47,7 +54,9 @@ public:
 
 private:
     std::vector<std::string> mPhaseNames;
-    std::vector<double> mWall, mMainCpu, mOtherCpu;
+    std::vector<double> mWall, mMainCpu, mOtherCpu, mFaults;
+    double mStartMs = 0, mStartMainCpu = 0, mStartProcessCpu = 0;
+    long mStartFaults = 0;
     std::vector<std::vector<double>> mPhases;
 };
 
@@ -55,6 +64,7 @@ private:
 struct RunResult {
     bool ok = false;
     double wallMs = 0, mainCpuMs = 0, otherCpuMs = 0;
+    double mainFaults = 0;  // minor page faults of the main thread per frame
     std::vector<std::string> phaseNames;
     std::vector<double> phasesMs;
     double drawsPerFrame = 0;
