@@ -3,8 +3,11 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Log.h"
@@ -21,6 +24,20 @@ D3D9WindowFinder gFinder = nullptr;
 D3D9CapsFilter gCapsFilter = nullptr;
 
 bool HasContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+
+// A software rasteriser (llvmpipe) processes vertices in memory it mallocs and
+// frees at every draw; with the allocator's default trim threshold the top of
+// the heap goes back to the system after such a draw and every page of it
+// faults in again at the next one (about 1 700 faults, 8 ms of the main thread,
+// per frame of 50 000 sprites). The heap keeps up to 64 MiB of free top instead.
+void KeepSoftwareDriverHeap() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")))
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 class GlDirect3D final : public IDirect3D9 {
 public:
@@ -109,6 +126,7 @@ public:
             SDL_GL_DeleteContext(context);
             return D3DERR_NOTAVAILABLE;
         }
+        KeepSoftwareDriverHeap();
         auto* created = new GlDevice(window, context, *params, QueryGlCaps());
         D3DSURFACE_DESC desc;
         IDirect3DSurface9* back = nullptr;
