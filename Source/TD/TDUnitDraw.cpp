@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "Core/Base/RandomFloat.h"
+#include "Core/Base/ValueFormatter.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ImageHandle.h"
 #include "Core/Render/Texture.h"
@@ -22,6 +23,12 @@ math::Point4 Unpack(std::uint32_t argb) {
 render::Shader* MobShader() {
     Game* game = Game::instance();
     return game != nullptr ? game->getMobShader().Get() : nullptr;
+}
+
+base::WString NumberText(float value) {
+    base::ValueFormatter<char16_t> text;
+    text.WriteFloat(value);
+    return text.GetText();
 }
 
 float TextureWidth(const render::ImageHandle* image) {
@@ -120,4 +127,18 @@ void TDUnit::drawHealthBar(render::Graphics* graphics) {
     green.Translate(left, top);
     graphics->DrawImage(bar).Transform(green);
     graphics->mColor = render::Color();
+    if (!mMap.mDevOverlay[2]) return;
+    // The developer's view: the health numbers over the bar and the click rectangle.
+    if (graphics->mFont != nullptr) {
+        graphics->DrawText(NumberText(mHealth) + u"/" + NumberText(max)).Translate({left, top - 20.0f});
+    }
+    const math::Rect r = hitRect();
+    const float x0 = r.x * mMap.mViewScale + mMap.mViewOffset.x;
+    const float y0 = r.y * mMap.mViewScale + mMap.mViewOffset.y;
+    const float x1 = x0 + r.width * mMap.mViewScale;
+    const float y1 = y0 + r.height * mMap.mViewScale;
+    graphics->DrawLine({x0, y0}, {x1, y0});
+    graphics->DrawLine({x1, y0}, {x1, y1});
+    graphics->DrawLine({x1, y1}, {x0, y1});
+    graphics->DrawLine({x0, y1}, {x0, y0});
 }

@@ -550,6 +550,34 @@ TEST_F(Units, AUnitIsDrawnOnItsLayerAndPickedWhereItIsDrawn) {
     EXPECT_EQ(map->mWaves->unitAt(x + 10.0f, y + 20.0f), nullptr);
 }
 
+TEST_F(Units, TheHealthBarShowsAfterAHitAndFadesOverItsLastHalfSecond) {
+    spawn("<m id='1'/>");
+    std::unique_ptr<render::ImageHandle> bar = fakeImage("bar", 40, 6);
+    map->mHealthBarImage = bar.get();
+    TDUnit* u = unit(0);
+    place(u, 200.0f, 300.0f);
+    auto bars = [&] { return drawn([&](render::Graphics& g) { u->drawHealthBar(&g); }); };
+    EXPECT_TRUE(bars().empty());  // not hit lately
+    u->takeDamage(50.0f);
+    std::vector<tdtest::DrawRecord> records = bars();
+    ASSERT_EQ(records.size(), 2u);
+    // Red, then green over it at the share of health left, 0.75 of the unit's height above it.
+    EXPECT_EQ(records[0].color, 0xFFFF0000u);
+    EXPECT_EQ(records[1].color, 0xFF00FF00u);
+    EXPECT_FLOAT_EQ(records[0].left, 180.0f);
+    EXPECT_FLOAT_EQ(records[0].right, 220.0f);
+    EXPECT_FLOAT_EQ(records[0].top, 270.0f);
+    EXPECT_FLOAT_EQ(records[1].left, 180.0f);
+    EXPECT_FLOAT_EQ(records[1].right, 200.0f);
+    u->mHitTimer = 0.25f;
+    records = bars();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].alpha(), 127);
+    u->mHealth = u->maxHealth();
+    EXPECT_TRUE(bars().empty());  // whole again
+    map->mHealthBarImage = nullptr;
+}
+
 TEST_F(Units, ANewUnitFadesInAndAnInvisibleOneShowsWhenHit) {
     spawn("<m id='1'/>");
     TDUnit* u = unit(0);

@@ -109,10 +109,10 @@ TEST(WavesFile, LinksNameTheWavesOfTheFileAndLeadToAWaveThatStartsOnItsOwn) {
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::string xml = "<waves>";
-        std::string spec = c.waves;
-        for (std::size_t i = 0; i < spec.size();) {
-            const std::size_t end = std::min(spec.find(' ', i), spec.size());
-            const std::string wave = spec.substr(i, end - i);
+        std::string layout = c.waves;
+        for (std::size_t i = 0; i < layout.size();) {
+            const std::size_t end = std::min(layout.find(' ', i), layout.size());
+            const std::string wave = layout.substr(i, end - i);
             xml += "<wave";
             if (wave.size() > 2) xml += " linked='" + wave.substr(2) + "'";
             xml += wave[0] == 'e' ? "><m/></wave>" : "/>";
