@@ -126,6 +126,8 @@ void ParticleEmitter::Update(double seconds) {
     mPlayState = STATE_STOPPED;
 }
 
+void ParticleEmitter::SetDirection(float degrees) { Magic_SetEmitterDirection(mHandle, degrees); }
+
 void ParticleEmitter::SetPosition(const math::Point2& point, std::int32_t mode) {
     Magic_SetEmitterPositionMode(mHandle, mode);
     const MAGIC_POSITION position{point.x, point.y};

@@ -42,6 +42,8 @@ public:
     void SetPosition(const math::Point2& point, std::int32_t mode);
     // 0 once, 1 loop, 2 forever; anything else is 0.
     void SetLoopMode(std::int32_t mode);
+    // Turns every emission direction by the angle (degrees, counter-clockwise on screen).
+    void SetDirection(float degrees);
 
     // Draws the rendered particle lists as textured quads, additive for lists the
     // library marks intense. The context's blend mode is restored on every path.
