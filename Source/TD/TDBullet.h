@@ -1,9 +1,11 @@
 #pragma once
-// A tower's shot on its way to a unit, which it hands the hit to. The level's
-// bullet list owns it.
-//
-// For now it holds what the units read of a shot: the firing tower with its
-// tier prototype at launch, the target and the aim point. The flight grows here.
+// A tower's shot on its way to a unit, which it hands the hit to. Bullets fly
+// straight (to where the target stood at launch, splashing there), home in
+// (the tower tier's "aimed"), or hit at once (the tier's speed -1); the arc
+// ammunition rises, flies an arc of one second and then homes or flies on
+// like the others. Spells are bullets too (TDSpell). The level's bullet list
+// owns every bullet.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,17 +23,31 @@ class TDUnit;
 
 class TDBullet {
 public:
+    // Phases of the arc shot.
+    enum Phase : int { PHASE_RISING = 0, PHASE_ARC = 1, PHASE_ARRIVED = 4 };
+    // Closer than this to its target or aim point, a bullet hits.
+    static constexpr float kHitDistance = 10.0f;
+
     // Launched by the tower at the unit: the tower's current tier, the unit's
-    // path position as the aim point, the tower's position, the direction to
-    // the aim point and the tier's speed. A null unit only clears the fields.
+    // path position as the aim point, the tower's position (a turret's from its
+    // muzzle), the direction to the aim point (none when it starts there) and
+    // the tier's speed. A null unit only clears the fields.
     TDBullet(TDMap& map, TDTower* tower, TDUnit* unit);
     virtual ~TDBullet();
     TDBullet(const TDBullet&) = delete;
     TDBullet& operator=(const TDBullet&) = delete;
 
+    // The flight with the scaled frame time; a bullet that hit or missed sets
+    // mAlive to 0 and the list deletes it after the pass.
     virtual void update(float dt);
+    // The hit sound and effect of the ammunition at (x, y), for a tower's bullet.
+    void hitEffect(float x, float y);
+    // The ammunition of the tower tier (its ammoid), or null.
+    const TDProto* ammunition() const;
+    // Whether the ammunition is the arc shot's.
+    bool isArcShot() const;
 
-    int mPhase = 0;
+    int mPhase = PHASE_RISING;
     float mPhaseTimer = 0.0f;
     math::Point2 mArcStart;
     math::Point2 mArcControl;
@@ -56,4 +72,16 @@ public:
 
 protected:
     TDMap& mMap;
+
+private:
+    // Rising, then on its arc; false once it arrived (and flies on as the others).
+    bool flyArc(float dt);
+    void flyHoming(float dt);
+    void flyStraight(float dt);
+    void moveTrail(float dt);
+    // The draw angle of a step: 180 for a step toward +y.
+    void turnTo(float dx, float dy);
 };
+
+// The draw angle of a bullet moving by (dx, dy): the direction turned by half a turn, 0..360.
+float bulletAngle(float dx, float dy);

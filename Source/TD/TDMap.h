@@ -162,6 +162,9 @@ public:
     // A tower of the base prototype on the spot frame, paid in gold (its cost
     // after the bought upgrades); null, nothing changed, when the gold does not reach.
     TDTower* buildTower(const TDProto* proto, TDFrameEntry* spot);
+    // A tier upgrade the gold does not cover, offered for crystals: it waits
+    // (mPendingUpgrade...) for the conversion dialog, and the game pauses.
+    void offerCrystalUpgrade(TDTower& tower, int tier, float cost, std::int32_t crystals);
 
     // --- What the saved progress asks of the level controller ------------------
     int getStartGems() const override;
