@@ -392,8 +392,8 @@ void TDUnit::hit(const TDBullet& bullet, bool direct) {
     TDTower* tower = bullet.mTower;
     const TDProto* ammo = mMap.findProto(t->ammoId);
 
-    float damage = t->strength;
-    if (tower != nullptr) damage += tower->mBonus->strength + tower->spotParam("damage_mult");
+    // The spot's "damage_mult" is a factor (1 for none), as its bonus icon shows.
+    float damage = tower != nullptr ? tower->hitDamage(*t) : t->strength;
     float kept = 0.0f;
     int resisted = 0;
     for (int k = 0; k < 4; ++k) {

@@ -249,13 +249,13 @@ TEST_F(Units, ResistancesAverageOverTheKindsTheHitCarries) {
     }
 }
 
-TEST_F(Units, TheSpotsDamageAndTheTowersBonusAddToTheStrength) {
+TEST_F(Units, TheSpotsDamageFactorMultipliesTheStrengthAndTheTowersBonus) {
     towers = "id;strength;r;speed;cost;ammoid;fps\n100;10;400;-1;0;0;8\n";
     spawn("<m id='1'/>", "<spot x='100' y='100'><param name='damage_mult' value='1.5'/></spot>");
     TDTower* tower = towerOn(0, 100);
     tower->mBonus->strength = 2.0f;
     TDBullet bullet(*map, tower, unit(0));
-    EXPECT_FLOAT_EQ(hitLoss(unit(0), bullet, true), 13.5f);
+    EXPECT_FLOAT_EQ(hitLoss(unit(0), bullet, true), (10.0f + 2.0f) * 1.5f);
     EXPECT_FLOAT_EQ(unit(0)->mHitTimer, 2.5f);
 }
 
