@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "Source/TD/ProfileProgress.h"
 #include "Source/TD/TDCrystallSpecial.h"
 #include "Source/TD/TDGoldSpecial.h"
+#include "Source/TD/TDMap.h"
 #include "Source/TD/TDResources.h"
 #include "Source/TD/TDSpriteAnimation.h"
 #include "Source/TD/TDTowerSpecial.h"
+#include "Source/TD/TDWallet.h"
+#include "Tests/TD/TDCombatTestSupport.h"
 #include "Tests/TD/TDTestSupport.h"
 
 namespace {
@@ -250,6 +254,58 @@ TEST_F(Drops, WithoutItsPicturesACrystalDrawsNothingButStillWorks) {
     drop.setState(DROP_COLLECTED);
     for (int i = 0; i < 20 && drop.mAlive; ++i) drop.update(0.1f);
     EXPECT_FALSE(drop.mAlive);
+}
+
+// The level's part: drops advance with 1.5 times the scaled time, and one left
+// lying past 5 on its clock is collected for a single crystal.
+class DropsOnTheMap : public tdtest::CombatTest {
+protected:
+    void SetUp() override {
+        tdtest::CombatTest::SetUp();
+        startLevel({.waves = "<waves><wave timeout='1000'><mob id='1'/></wave></waves>"});
+        map->mWallet->mCrystals = 4;
+        map->mDrops.push_back(std::make_unique<TDCrystallSpecial>(300.0f, 200.0f));
+    }
+    TDTowerSpecial& drop() { return *map->mDrops.front(); }
+};
+
+TEST_F(DropsOnTheMap, ACrystalLeftAloneCollectsItselfForOne) {
+    struct Case {
+        const char* name;
+        float speed;
+        float dt;
+        int frames;  // until it is collected; -1: never
+    };
+    // 1/24 s at speed 1 is 1/16 of drop time: the hop passes 1 at frame 17 (its
+    // clock set back to 1), lying passes 5 after 65 more.
+    const Case cases[] = {
+        {"at speed 1, about 3.4 s", 1.0f, 1.0f / 24.0f, 82},
+        {"at speed 2, in half the frames", 2.0f, 1.0f / 48.0f, 82},
+        {"paused, it stands still", 0.0f, 1.0f / 24.0f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map->mDrops.clear();
+        map->mDrops.push_back(std::make_unique<TDCrystallSpecial>(300.0f, 200.0f));
+        map->mWallet->mCrystals = 4;
+        map->mWallet->mCrystalsEarned = 0;
+        map->mSpeed = c.speed;
+        int frames = 0;
+        while (frames < 200 && !map->mDrops.empty() && drop().mState != DROP_COLLECTED) {
+            map->update(c.dt);
+            ++frames;
+        }
+        if (c.frames < 0) {
+            EXPECT_EQ(drop().mState, DROP_FLYING);
+            EXPECT_FLOAT_EQ(drop().mTimer, 0.0f);
+            EXPECT_EQ(map->mWallet->mCrystals, 4);
+            continue;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(map->mWallet->mCrystals, 5);
+        EXPECT_EQ(map->mWallet->mCrystalsEarned, 1);
+        EXPECT_EQ(map->mProgress->getGems(), 5) << "saved at once";
+    }
 }
 
 }  // namespace
