@@ -1,4 +1,7 @@
 // The level controller's side of the towers: the upgrade paid in crystals.
+#include "Core/Base/TextFormat.h"
+#include "Source/TD/HUD.h"
+#include "Source/TD/LocalStrings.h"
 #include "Source/TD/TDMap.h"
 #include "Source/TD/TDTower.h"
 
@@ -6,11 +9,15 @@ void TDMap::offerCrystalUpgrade(TDTower& tower, int tier, float cost, std::int32
     mPendingUpgradeTower = &tower;
     mPendingUpgradeTier = tier;
     mPendingUpgradeCost = cost;
+    // Confirming the dialog spends the crystals, adds 50 gold each and upgrades
+    // with the pending values.
+    if (mHud != nullptr) {
+        LocalStrings* strings = LocalStrings::GetInstance();
+        base::TextFormat<char16_t> text(strings->get(u"convertCristallToMoneyDialogText"));
+        text % crystals;
+        mHud->showModalDialog(-1, strings->get(u"convertCristallToMoneyDialogTitle"), text.GetText());
+    }
     mState = STATE_CONVERT_CRYSTALS_DIALOG;
     mSpeed = 0.0f;
     updateSpeedButtons();
-    // The HUD's conversion dialog names the crystals
-    // ("convertCristallToMoneyDialogText" with `crystals`); confirming it
-    // spends them, adds 50 gold each and upgrades with the pending values.
-    static_cast<void>(crystals);
 }

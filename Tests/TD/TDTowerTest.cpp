@@ -10,6 +10,8 @@
 
 #include "Core/Base/RandomFloat.h"
 #include "Core/Render/ParticleEmitter.h"
+#include "Source/TD/HUD.h"
+#include "Source/TD/HUDModalDialog.h"
 #include "Source/TD/HoldAndTeleport.h"
 #include "Source/TD/LocalStrings.h"
 #include "Source/TD/MagicTowerBoost.h"
@@ -503,6 +505,9 @@ TEST_F(Towers, AnUpgradeTheGoldDoesNotCoverIsOfferedForCrystals) {
             EXPECT_FLOAT_EQ(map->mPendingUpgradeCost, c.cost);
             EXPECT_EQ(map->mState, STATE_CONVERT_CRYSTALS_DIALOG);
             EXPECT_FLOAT_EQ(map->mSpeed, 0.0f);
+            ASSERT_FALSE(map->mHud->mOpened.empty()) << "the conversion dialog";
+            EXPECT_NE(dynamic_cast<HUDModalDialog*>(map->mHud->mOpened.back().get()), nullptr);
+            EXPECT_EQ(map->mReturnState, -1);
         }
         EXPECT_EQ(map->mWallet->mCrystals, c.crystals) << "the dialog spends the crystals, not the offer";
         EXPECT_EQ(tower.mTierLevel, c.goldAfter >= 0 ? 2 : 0);
