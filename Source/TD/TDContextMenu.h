@@ -3,6 +3,10 @@
 // or a tower. The level controller owns the open one.
 //
 // For now it holds what the level controller calls every frame.
+namespace render {
+class Graphics;
+}
+
 class TDContextMenu {
 public:
     TDContextMenu() = default;
@@ -10,6 +14,8 @@ public:
     TDContextMenu& operator=(const TDContextMenu&) = delete;
 
     void update(float) {}
+    // In map units (the level controller sets the view transform).
+    void draw(render::Graphics*) {}
     // The id of the item under the point, -1 for none.
     int hitTest(int, int) { return -1; }
 

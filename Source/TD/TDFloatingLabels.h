@@ -7,8 +7,9 @@
 #include "Core/Base/String.h"
 
 namespace render {
+class Graphics;
 class ImageHandle;
-}
+}  // namespace render
 
 struct TDFloatingLabel {
     enum Kind : int { IMMUNE = 2, MONEY = 4, SUMMARY = 5 };
@@ -35,6 +36,8 @@ public:
     TDFloatingLabel& add(int kind, float x, float y);
     // Ages and moves every label; those whose life is over go.
     void update(float dt);
+    // With the view transform and the context's font (the level controller sets both).
+    void draw(render::Graphics*) {}
     void clear() { mLabels.clear(); }
 
     render::ImageHandle* mImmuneIcon = nullptr;
