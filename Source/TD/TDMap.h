@@ -150,6 +150,16 @@ public:
     void preloadResources();
     void loadUiIcons();
 
+    // --- Drawing (TDMapDraw.cpp) ---------------------------------------------------
+    // The link curves as dotted lines into mPathOverlay, a texture of the
+    // application's game area (copied into mGameArea), drawn while a spell is armed.
+    void renderPathOverlay();
+    // A dot centred every 25 units of arc along each link, from its start.
+    void drawAllLinkDots(render::Graphics* graphics, render::ImageHandle* image);
+    void drawLinkDots(const TDLink& link, render::Graphics* graphics, render::ImageHandle* image);
+    // Developer overlay: per wave a line of "id(seconds until it spawns), ".
+    void drawWaveDebugText(render::Graphics* graphics, const TDWaveManager& waves);
+
     // --- Units ------------------------------------------------------------------
     // The unit of a spawn entry at a spawn point, with its abilities and its
     // route to the goal; null (logged) when the entry's prototype, the spawn

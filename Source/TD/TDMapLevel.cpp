@@ -81,6 +81,7 @@ bool TDMap::loadLevel(const base::WString& path) {
         buildTower(proto, mScene->getSpotFrames()[prebuilt.mSpot]);
     }
     mState = STATE_PLAY;
+    renderPathOverlay();
     return true;
 }
 
