@@ -409,7 +409,9 @@ void TDTower::update(float dt) {
 
     updateModifiers(mEffects, nullptr, dt);
 
-    if (TDBeamParticle* beam = liveBeam(); beam != nullptr && !beam->allRunning()) mBeam = nullptr;
+    // A beam that no longer runs all through is gone at the level's next frame;
+    // until then it must not follow a unit that may leave in this one.
+    if (TDBeamParticle* beam = liveBeam(); beam != nullptr && !beam->allRunning()) dropBeam();
 }
 
 void TDTower::fire() {

@@ -452,6 +452,21 @@ TEST_F(Towers, ABeamNeverOutlivesWhatItPointsAt) {
     EXPECT_EQ(tower.mState, TOWER_IDLE);
     EXPECT_EQ(beam->mTarget, nullptr);
 
+    // A beam that stopped running (whoever stopped it) is let go at the tower's next update.
+    map->mParticles.clear();
+    held.mState = TDUnit::STATE_WALKING;
+    held.mInvisibleTimer = 0.0f;
+    tower.mState = TOWER_BEAM_HOLD;
+    tower.mTimer = 0.0f;
+    tower.mTarget = &held;
+    tower.fire();
+    beam = tower.liveBeam();
+    ASSERT_NE(beam, nullptr);
+    beam->stop();
+    tower.update(0.05f);
+    EXPECT_EQ(tower.mBeam, nullptr);
+    EXPECT_EQ(beam->mTarget, nullptr);
+
     // A tower deleted while its beam shows lets the unit go too.
     map->mParticles.clear();
     held.mState = TDUnit::STATE_WALKING;
