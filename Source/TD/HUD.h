@@ -106,6 +106,8 @@ public:
                          const base::WString& message);
     // The towers unlocked with the level, one after another; state 11, game speed 0.
     void showUnlockMessage(const std::vector<std::int32_t>& itemIds);
+    // The result window of the level just won or lost (the state says which).
+    void showLevelResult();
     // The next level of the episode, or the episode selection after its last one.
     void startNextLevel();
 

@@ -139,6 +139,7 @@ void TDMap::win() {
         sound->playMusic("");
     }
     playSound("winSound");
+    if (mHud != nullptr) mHud->showLevelResult();
 }
 
 void TDMap::lose() {
@@ -152,6 +153,7 @@ void TDMap::lose() {
         sound->playMusic("");
     }
     playSound("loseSound");
+    if (mHud != nullptr) mHud->showLevelResult();
 }
 
 void TDMap::openPauseMenu() {
