@@ -254,8 +254,6 @@ void HUD::onMouseWheel(int delta) {
     for (HUDWindow* window : stackedWindows()) window->onMouseWheel(delta);
 }
 
-void HUD::showEpisodeSelect() { mMap.mState = STATE_EPISODE_SELECT; }
-
 void HUD::startNextLevel() {
     mMap.mLevel += 1;
     if (mMap.mDifficulty == DIFFICULTY_HARDCORE) {

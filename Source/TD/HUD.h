@@ -86,9 +86,12 @@ public:
     // Bottom first.
     std::vector<HUDWindow*> stackedWindows() const;
 
-    // The episode selection's opener: state 5 (the screen joins with its own code).
+    // State 5, then the episode selection.
     void showEpisodeSelect();
-    // The upgrade shop, opened from the menus (origin 0) or the results (1): state 8.
+    // State 6, then the level selection of the level controller's episode.
+    void showLevelSelect();
+    // State 8, then the upgrade shop, opened from the menus (origin 0) or
+    // after a level's result (1).
     void showShop(int origin);
     // The start-up logos; state 12.
     void showSplashScreens();

@@ -143,8 +143,3 @@ base::WString HUDModalInput::onClick(int x, int y) {
     }
     return answer;
 }
-
-// Stand-ins until the upgrade shop exists: the state only. The shop's screen takes both over.
-base::WString shopReturnScreen;
-
-void HUD::showShop(int) { mMap.mState = STATE_UPGRADE_SHOP; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Source/TD/HUD.h"
+#include "Source/TD/HUDEpisodeSelectIOS.h"
 #include "Source/TD/HUDMainMenu.h"
 #include "Source/TD/HUDModalDialog.h"
 #include "Source/TD/HUDModalInput.h"
@@ -231,10 +232,11 @@ protected:
     std::string stackKinds() {
         std::string out;
         for (HUDWindow* w : hud().stackedWindows()) {
-            out += dynamic_cast<HUDMainMenu*>(w)     ? "menu "
-                   : dynamic_cast<HUDProfiles*>(w)   ? "profiles "
-                   : dynamic_cast<HUDModalInput*>(w) ? "input "
-                                                     : "other ";
+            out += dynamic_cast<HUDMainMenu*>(w)           ? "menu "
+                   : dynamic_cast<HUDProfiles*>(w)         ? "profiles "
+                   : dynamic_cast<HUDModalInput*>(w)       ? "input "
+                   : dynamic_cast<HUDEpisodeSelectIOS*>(w) ? "episodes "
+                                                           : "other ";
         }
         return out;
     }
@@ -331,7 +333,7 @@ TEST_F(NameInput, CreatingFromThePlayButtonOpensTheEpisodes) {
     EXPECT_EQ(map().mState, STATE_EPISODE_SELECT);
     EXPECT_TRUE(map().mTypedText.empty());
     hud().update(0.0f);
-    EXPECT_EQ(stackKinds(), "");
+    EXPECT_EQ(stackKinds(), "episodes ");
 }
 
 TEST_F(NameInput, CreatingFromTheShopButtonOpensTheShop) {
