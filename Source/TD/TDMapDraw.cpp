@@ -16,6 +16,7 @@
 #include "Source/TD/Game.h"
 #include "Source/TD/HUD.h"
 #include "Source/TD/HUDServices.h"
+#include "Source/TD/TDBulletList.h"
 #include "Source/TD/TDContextMenu.h"
 #include "Source/TD/TDCurveSample.h"
 #include "Source/TD/TDFloatingLabels.h"
@@ -27,6 +28,7 @@
 #include "Source/TD/TDProto.h"
 #include "Source/TD/TDResources.h"
 #include "Source/TD/TDSpriteAnimation.h"
+#include "Source/TD/TDTower.h"
 #include "Source/TD/TDTowerSpecial.h"
 #include "Source/TD/TDUnit.h"
 #include "Source/TD/TDWaveHint.h"
@@ -159,6 +161,7 @@ void queuePathOverlay(TDMap& map) {
 
 void gatherWorldFrames(TDMap& map, render::Graphics& graphics) {
     for (const std::unique_ptr<TDUnit>& unit : map.mWaves->mUnits) unit->draw(&graphics);
+    for (const std::unique_ptr<TDTower>& tower : map.mTowers) tower->draw(&graphics);
     queueSceneFrames(map);
     for (std::vector<TDFrameEntry*>* list : {&map.mDrawTowers, &map.mDrawLowerUnits, &map.mDrawUpperUnits})
         std::stable_sort(list->begin(), list->end(), compareFrameSortKey);
@@ -224,7 +227,8 @@ void drawRangeCircle(render::Graphics& graphics, const render::ImageHandle* imag
                                                       render::DrawImageParam::ANCHOR_CENTER);
 }
 
-// What the map modifiers cover, in red (the area-damage marker fading out).
+// What the map modifiers cover, in red (the area-damage marker fading out),
+// and the towers' reach in white with their prototype ids.
 void drawRangeOverlay(TDMap& map, render::Graphics& graphics) {
     const render::ImageHandle* circle = map.mRadiusImage;
     if (circle == nullptr) return;
@@ -236,6 +240,18 @@ void drawRangeOverlay(TDMap& map, render::Graphics& graphics) {
         drawRangeCircle(graphics, circle, modifier->mX, modifier->mY, modifier->mSize);
     }
     graphics.mColor = render::Color();
+    render::Font* font = hudServices().fontMain32_2.Get();
+    for (const std::unique_ptr<TDTower>& tower : map.mTowers) {
+        const TDProto* tier = tower->currentProto();
+        if (tier == nullptr) continue;
+        drawRangeCircle(graphics, circle, tower->mX, tower->mY, tier->r);
+        if (font == nullptr) continue;
+        graphics.mFont = font;
+        const base::WString id = base::ToWide(base::ENCODING_UTF8, std::to_string(tier->id));
+        auto pending = graphics.DrawText(id);
+        pending->SetAnchor(render::DrawTextParam::ANCHOR_LEFT, render::DrawTextParam::ANCHOR_BASELINE);
+        pending.Translate({tower->mX, tower->mY});
+    }
 }
 
 void drawWorld(TDMap& map, render::Graphics& graphics) {
@@ -244,10 +260,15 @@ void drawWorld(TDMap& map, render::Graphics& graphics) {
     drawCombinedFrames(map, graphics);
     for (const std::unique_ptr<TDUnit>& unit : map.mWaves->mUnits) unit->drawHealthBar(&graphics);
     graphics.mColor = render::Color();
+    for (const std::unique_ptr<TDTower>& tower : map.mTowers) tower->drawOverlay(&graphics);
     drawEnemyMarker(map, graphics);
     drawWaveCountdowns(map, graphics);
     if (map.mDevOverlay[2]) drawRangeOverlay(map, graphics);
     map.clearDrawLists();
+    if (map.mBullets != nullptr) {
+        graphics.mColor = render::Color();
+        withCamera(graphics, map, [&] { map.mBullets->draw(&graphics); });
+    }
 }
 
 // --- What every state draws ---------------------------------------------------------

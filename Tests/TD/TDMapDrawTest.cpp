@@ -13,12 +13,16 @@
 #include "Source/TD/HUDServices.h"
 #include "Source/TD/HUDSpellButton.h"
 #include "Source/TD/TDAnimatedSprite.h"
+#include "Source/TD/TDBullet.h"
+#include "Source/TD/TDBulletList.h"
 #include "Source/TD/TDLevelScene.h"
 #include "Source/TD/TDMap.h"
 #include "Source/TD/TDModifier.h"
+#include "Source/TD/TDTower.h"
 #include "Source/TD/TDUnit.h"
 #include "Source/TD/TDWaveHint.h"
 #include "Source/TD/TDWaves.h"
+#include "Tests/TD/TDCombatTestSupport.h"
 #include "Tests/TD/TDTestSupport.h"
 
 namespace {
@@ -30,15 +34,26 @@ constexpr const char* kShadow = "td/data/ui_parts/shadows/dragon_shadow";
 
 std::string Layer(const std::string& name) { return std::string(kScene) + "/" + name; }
 
-class WorldDrawing : public tdtest::WorldTest {
+// Towers of prototype 10 ("td/towers/t", idle frames "i0", "i1") reach 200 and
+// fire 102, the picture "td/ammo/ball".
+class WorldDrawing : public tdtest::CombatTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
+        CombatTest::SetUp();
         hudServices().fontMain42_3 = font.ref();
+        hudServices().fontMain32_2 = smallFont.ref();
+        towers = "id;strength;r;speed;cost;ammoid;fps;psd\n10;10;200;100;50;102;10;towers/t\n";
+        ammo = "id;r;psd;img\n102;0;;ammo/ball\n";
+        tdtest::writeLayerFolder("td/ammo", {{.name = "ball", .width = 8, .height = 8}});
+        addFakeGraphic(
+            "td/towers/t",
+            {{"idle",
+              {{.name = "i0", .width = 40, .height = 60}, {.name = "i1", .width = 40, .height = 60}}}});
     }
     void TearDown() override {
-        WorldTest::TearDown();
+        CombatTest::TearDown();
         hudServices().fontMain42_3 = {};
+        hudServices().fontMain32_2 = {};
     }
 
     // A level on the default road whose one wave brings `count` units at once.
@@ -72,6 +87,7 @@ protected:
 
     std::vector<tdtest::TextRecord> texts;
     tdtest::RecordingFont font{"main_42_3", &texts};
+    tdtest::RecordingFont smallFont{"main_32_2", &texts};
 };
 
 // clang-format off
@@ -303,6 +319,25 @@ TEST_F(WorldDrawing, OutsideTheWorldStatesOnlyWhatLivesAboveTheWorldIsDrawn) {
     map->mHud->mStack.clear();
 }
 
+TEST_F(WorldDrawing, TowersStandByTheirBaseAndBulletsFlyAboveEveryLayer) {
+    tdtest::writeLayerFolder(kScene, {{.name = "ground", .width = 10, .height = 10, .index = 0},
+                                      {.name = "%cloud", .width = 10, .height = 10, .index = 1}});
+    startLevel({});
+    TDTower& front = addTower(10, 100.0f, 300.0f);
+    TDTower& back = addTower(10, 200.0f, 250.0f);
+    TDUnit& unit = placeUnit(1, 50.0f, 400.0f);
+    map->mBullets->add(std::make_unique<TDBullet>(*map, &front, &unit));
+    map->mBullets->mBullets.back()->mX = 70.0f;
+    map->mBullets->mBullets.back()->mY = 20.0f;
+    const std::vector<DrawRecord> records = drawMap();
+    ASSERT_EQ(Names(records), (std::vector<std::string>{Layer("ground"), "i0", "i0", "unit", Layer("%cloud"),
+                                                        "td/ammo/ball"}));
+    // The tower further up (its base at 250) behind the one in front.
+    EXPECT_NEAR(records[1].left + records[1].right, 2.0f * back.mAnchorX, 0.01f);
+    EXPECT_NEAR(records[2].left + records[2].right, 2.0f * front.mAnchorX, 0.01f);
+    EXPECT_NEAR(records[5].left, 70.0f, 0.01f);
+}
+
 struct RangeCase {
     const char* name;
     int kind;
@@ -311,7 +346,7 @@ struct RangeCase {
     int alpha;
 };
 
-TEST_F(WorldDrawing, TheRangeOverlayShowsMapModifiersInRed) {
+TEST_F(WorldDrawing, TheRangeOverlayShowsMapModifiersInRedAndTowersInWhite) {
     // clang-format off
     const RangeCase cases[] = {
         {.name = "area damage fading", .kind = TDModifier::kAreaDamageKind, .elapsed = 1.0f, .duration = 4.0f, .alpha = 191},
@@ -344,6 +379,18 @@ TEST_F(WorldDrawing, TheRangeOverlayShowsMapModifiersInRed) {
         EXPECT_EQ(records[0].color & 0xFFFFFFu, 0xFF0000u);
     }
     map->mMapModifiers.clear();
+    // A tower's reach in white, with its prototype's id beside it.
+    TDTower& tower = addTower(10, 500.0f, 400.0f);
+    tower.mAlpha = 1.0f;
+    const std::vector<DrawRecord> records = drawMap();
+    ASSERT_EQ(Names(records), (std::vector<std::string>{"i0", "radius"}));
+    EXPECT_NEAR(records[1].left, 400.0f, 0.01f);
+    EXPECT_NEAR(records[1].bottom, 500.0f, 0.01f);
+    EXPECT_EQ(records[1].color, 0xFFFFFFFFu);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "10");
+    EXPECT_EQ(texts[0].font, "main_32_2");
+    EXPECT_NEAR(texts[0].left, 500.0f, 0.01f);
 }
 
 TEST_F(WorldDrawing, TheMarkedUnitCarriesTheEnemyMarker) {
