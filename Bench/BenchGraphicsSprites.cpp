@@ -7,9 +7,11 @@
 //   bench_graphics_sprites --window [options]  the Direct3D 9 renderer in a
 //       1024x768 window, vsync off, from event polling through present, and in
 //       the same run, round by round, SDL2's batched OpenGL renderer and the plain
-//       OpenGL floor (run under xvfb-run -a -s "-screen 0 1280x1024x24")
+//       OpenGL floor (run under xvfb-run -a -s "-screen 0 1280x1024x24"); each
+//       run is a child process of its own
 //
 //   --rounds R (5)  --frames F (100 timed, after 20 warm-up)  --sprites 1000,10000,50000
+//   --run 0|1|2     (internal) one windowed run of the engine, SDL2 or the floor
 //
 // Every figure is a median: over the frames of a run, then over the rounds. The
 // machine is shared: the load average is printed before and after.
@@ -20,10 +22,14 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Bench/SpriteWorkload.h"
 #include "Core/App/Application.h"
@@ -36,6 +42,8 @@
 #include "Core/Render/ImageHandle.h"
 #include "Platform/D3D9/D3D9TestHooks.h"
 #include "Tests/Core/Render/RecordingRender.h"
+
+extern char** environ;
 
 namespace {
 
@@ -284,6 +292,7 @@ struct Settings {
     int rounds = 5;
     int frames = 100;
     std::vector<int> counts = {1000, 10000, 50000};
+    int runOnly = -1;  // a child's one run: 0 engine, 1 SDL2, 2 floor
 };
 
 bool ParseSettings(int argc, char** argv, Settings* s) {
@@ -298,6 +307,8 @@ bool ParseSettings(int argc, char** argv, Settings* s) {
             s->frames = std::atoi(argv[++i]);
         } else if (a == "--sprites" && hasValue) {
             s->counts = ParseCounts(argv[++i]);
+        } else if (a == "--run" && hasValue) {
+            s->runOnly = std::atoi(argv[++i]);
         } else {
             return false;
         }
@@ -374,14 +385,83 @@ int Headless(const Settings& s) {
     return 0;
 }
 
-int Windowed(const Settings& s) {
+// One windowed run in this process, its result as one line on standard output.
+int RunOnly(const Settings& s) {
     base::Singletone<app::Application>::SetFactory(
         []() -> app::Application* { return new BenchApplication; });
-    // Video stays up between the runs' windows.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::printf("no video: %s\n", SDL_GetError());
         return 1;
     }
+    const RunOptions options{s.counts.front(), 20, s.frames};
+    const RunResult r = s.runOnly == 0   ? RunWindowed(options)
+                        : s.runOnly == 1 ? bench::RunSdl2(options)
+                                         : bench::RunGlFloor(options);
+    std::printf("RESULT %d %.6f %.6f %.6f %.3f %.3f %zu", r.ok ? 1 : 0, r.wallMs, r.mainCpuMs, r.otherCpuMs,
+                r.mainFaults, r.drawsPerFrame, r.phaseNames.size());
+    for (std::size_t i = 0; i < r.phaseNames.size(); ++i) {
+        std::printf(" %s %.6f", r.phaseNames[i].c_str(), r.phasesMs[i]);
+    }
+    std::printf(" %s\n", r.depth.c_str());
+    std::fflush(stdout);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 0;
+}
+
+// Each run is a process of its own, as each renderer would be a program of its
+// own: nothing one leaves behind (the allocator's settings, GL objects, the heap)
+// changes the next.
+RunResult RunInChild(int which, const RunOptions& options) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return {};
+    }
+    const std::string whichText = std::to_string(which), sprites = std::to_string(options.sprites),
+                      frames = std::to_string(options.frames);
+    const char* argv[] = {"/proc/self/exe", "--run",    whichText.c_str(), "--sprites",
+                          sprites.c_str(),  "--frames", frames.c_str(),    nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (spawned != 0) {
+        return {};
+    }
+    waitpid(pid, nullptr, 0);
+    const std::size_t at = out.find("RESULT ");
+    if (at == std::string::npos) {
+        std::printf("%s", out.c_str());
+        return {};
+    }
+    std::istringstream line(out.substr(at + 7));
+    RunResult r;
+    int ok = 0;
+    std::size_t phases = 0;
+    line >> ok >> r.wallMs >> r.mainCpuMs >> r.otherCpuMs >> r.mainFaults >> r.drawsPerFrame >> phases;
+    for (std::size_t i = 0; i < phases && i < 8; ++i) {
+        std::string name;
+        double value = 0;
+        line >> name >> value;
+        r.phaseNames.push_back(name);
+        r.phasesMs.push_back(value);
+    }
+    std::getline(line >> std::ws, r.depth);
+    r.ok = ok == 1 && static_cast<bool>(line);
+    return r;
+}
+
+int Windowed(const Settings& s) {
     std::printf(
         "Windowed, 1024x768, vsync off; %d rounds of %d frames, renderers interleaved; load average %s\n",
         s.rounds, s.frames, LoadAverage().c_str());
@@ -394,9 +474,7 @@ int Windowed(const Settings& s) {
             // Alternating the order keeps a slow drift of the machine's load off one renderer.
             for (int k = 0; k < 3; ++k) {
                 const int which = round % 2 ? 2 - k : k;
-                RunResult r = which == 0   ? RunWindowed(options)
-                              : which == 1 ? bench::RunSdl2(options)
-                                           : bench::RunGlFloor(options);
+                RunResult r = RunInChild(which, options);
                 PrintRun(names[which], r);
                 results[which][n].push_back(std::move(r));
             }
@@ -415,7 +493,6 @@ int Windowed(const Settings& s) {
                         m[0].wallMs / m[1].wallMs, m[0].mainCpuMs / m[2].mainCpuMs);
         }
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
 }
 
@@ -426,6 +503,9 @@ int main(int argc, char** argv) {
     if (!ParseSettings(argc, argv, &settings)) {
         std::printf("usage: %s [--window] [--rounds R] [--frames F] [--sprites N,N,...]\n", argv[0]);
         return 2;
+    }
+    if (settings.runOnly >= 0) {
+        return RunOnly(settings);
     }
     return settings.windowed ? Windowed(settings) : Headless(settings);
 }

@@ -1,10 +1,13 @@
 // The floor under every renderer's main thread: the sprite workload in plain
 // OpenGL 3.3 core, each frame's vertices written straight into one of three
 // mapped buffers (reused once the driver is done with them, so no storage is
-// allocated afresh) and drawn with one call. What its main thread costs is what
-// the driver itself asks of a main thread for these sprites.
+// allocated afresh) and drawn with one call, with the heap keeping its free top
+// as the engine's D3D9 layer has it do over llvmpipe (else the driver's per-draw
+// memory faults in again every frame). What its main thread costs is what the
+// driver itself asks of a main thread for these sprites.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -65,6 +68,7 @@ std::uint32_t PackRgba(const Sprite& s) {
 }  // namespace
 
 RunResult RunGlFloor(const RunOptions& options) {
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -80,9 +80,10 @@ struct RunOptions {
 };
 
 // The references, each in a 1024x768 window of its own with vsync off, drawing
-// the same sprites: SDL2's batched OpenGL renderer, and the floor: plain OpenGL
-// 3.3 core with the vertices written straight into a ring of mapped buffers and
-// one draw a frame, the least a program can ask of the driver's main thread.
+// the same sprites: SDL2's batched OpenGL renderer as it runs by itself, and the
+// floor: plain OpenGL 3.3 core with the vertices written straight into a ring of
+// mapped buffers, one draw a frame and no heap trimming, the least a program can
+// ask of the driver's main thread.
 RunResult RunSdl2(const RunOptions& options);
 RunResult RunGlFloor(const RunOptions& options);
 
