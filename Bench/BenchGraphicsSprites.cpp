@@ -374,7 +374,8 @@ int Headless(const Settings& s) {
     for (int n : s.counts) {
         std::vector<RunResult> runs;
         for (int round = 0; round < s.rounds; ++round) {
-            runs.push_back(RunHeadless({n, 20, s.frames}));
+            // At least a million sprites a round, so short frames are not timed in a blink.
+            runs.push_back(RunHeadless({n, 20, std::max(s.frames, 1000000 / n)}));
         }
         const RunResult m = MedianOf(runs);
         // Thread CPU time: what the engine costs, whatever else runs on the machine.
