@@ -95,7 +95,10 @@ int wholeSeconds(float seconds) {
 
 void drawCombinedFrame(render::Graphics& graphics, const TDFrameEntry& frame) {
     if (frame.mEmitter != nullptr) {
-        // In whatever colour the frame before left.
+        // In white with the plain shader: what the frame before left (a unit
+        // fading in, its fill colour in the mob shader) would tint or hide the effect.
+        graphics.mColor = render::Color();
+        graphics.SetShaderMode(render::Graphics::SHADER_MULTIPLY);
         graphics.DrawParticles(frame.mEmitter);
         setBlend(graphics, render::BLEND_ALPHA);
         return;
@@ -144,8 +147,10 @@ void queueSceneFrames(TDMap& map) {
     std::reverse(map.mDrawScene.begin(), map.mDrawScene.end());
 }
 
-// The dotted paths, pulsing, beneath everything else of the world; it covers
-// the game area its texture was rendered from.
+// The dotted paths, pulsing, on the ground: after the unmarked layers (the
+// ground is one of them and opaque, so dots beneath it would never show) and
+// before the towers and units. It covers the game area its texture was
+// rendered from.
 void queuePathOverlay(TDMap& map) {
     if (map.mPathOverlay == nullptr || map.mSelectedSpell == nullptr) return;
     map.mQueuedFrames.push_back(std::make_unique<TDFrameEntry>());
@@ -156,7 +161,8 @@ void queuePathOverlay(TDMap& map) {
     frame.mAdditive = true;
     const float alpha = (std::sin(map.mGameTime * 5.0f) + 1.0f) * 0.5f * 0.2f + 0.2f;
     frame.mColor = render::Color(0.804f, 0.75f, 0.171f, alpha);
-    map.mDrawCombined.insert(map.mDrawCombined.begin(), &frame);
+    const auto afterGround = map.mDrawCombined.begin() + static_cast<std::ptrdiff_t>(map.mDrawScene.size());
+    map.mDrawCombined.insert(afterGround, &frame);
 }
 
 void gatherWorldFrames(TDMap& map, render::Graphics& graphics) {

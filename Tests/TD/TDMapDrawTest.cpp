@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Render/ParticleSystem.h"
 #include "Core/Render/RenderTarget.h"
 #include "Source/TD/HUD.h"
 #include "Source/TD/HUDServices.h"
@@ -22,6 +23,7 @@
 #include "Source/TD/TDUnit.h"
 #include "Source/TD/TDWaveHint.h"
 #include "Source/TD/TDWaves.h"
+#include "Tests/Support/Png.h"
 #include "Tests/TD/TDCombatTestSupport.h"
 #include "Tests/TD/TDTestSupport.h"
 
@@ -56,6 +58,18 @@ protected:
         hudServices().fontMain32_2 = {};
     }
 
+    // The particle file again, now with its atlas, so that effects draw; before the level controller is made.
+    void loadDrawableEffects() {
+        const std::vector<std::uint8_t> atlas =
+            testsupport::EncodePng(8, 8, std::vector<std::uint32_t>(64, 0xFFFFFFFFu));
+        Put("td/fx/a.png", std::string(atlas.begin(), atlas.end()));
+        render::ParticleSystem* particles = render::ParticleSystem::GetInstance();
+        particles->ReleaseAtlases();
+        delete particles;
+        particles = render::ParticleSystem::GetInstance();
+        particles->SetFolder("td/fx/");
+        ASSERT_EQ(particles->LoadFile("fx2.ptc", &render), RESULT_OK);
+    }
     // A level on the default road whose one wave brings `count` units at once.
     void spawnUnits(int count) {
         std::string entries;
@@ -181,7 +195,7 @@ struct OverlayCase {
     math::Rect area;
 };
 
-TEST_F(WorldDrawing, ThePathOverlayCoversTheGameAreaItWasRenderedFrom) {
+TEST_F(WorldDrawing, ThePathOverlayLiesOnTheGroundOverTheGameAreaItWasRenderedFrom) {
     // clang-format off
     const OverlayCase cases[] = {
         {.name = "design area", .area = math::Rect(0.0f, 0.0f, 1024.0f, 768.0f)},
@@ -189,8 +203,12 @@ TEST_F(WorldDrawing, ThePathOverlayCoversTheGameAreaItWasRenderedFrom) {
         {.name = "an area not centred on the design's middle", .area = math::Rect(100.0f, 50.0f, 800.0f, 600.0f)},
     };
     // clang-format on
-    tdtest::LevelSpec level;
-    startLevel(level);
+    tdtest::writeLayerFolder(kScene, {{.name = "near", .width = 10, .height = 10, .index = 0},
+                                      {.name = "ground", .width = 10, .height = 10, .index = 1},
+                                      {.name = "^roof", .width = 10, .height = 10, .index = 2}});
+    startLevel({});
+    TDTower& tower = addTower(10, 300.0f, 300.0f);
+    tower.mAlpha = 1.0f;
     EXPECT_EQ(map->mPathOverlay, nullptr) << "no game area yet, no texture";
     auto brush = fakeImage("brush", 6, 6);
     map->mBrushIcon = brush.get();
@@ -210,15 +228,16 @@ TEST_F(WorldDrawing, ThePathOverlayCoversTheGameAreaItWasRenderedFrom) {
         EXPECT_NEAR(dots[0].top + 3.0f, 100.0f - c.area.y, 0.01f);
         EXPECT_NEAR(dots[8].left + 3.0f, 200.0f - c.area.x, 0.01f);
 
-        EXPECT_TRUE(drawMap().empty()) << "no overlay without an armed spell";
+        const std::vector<std::string> world = {Layer("ground"), Layer("near"), "i0", Layer("^roof")};
+        EXPECT_EQ(Names(drawMap()), world) << "no overlay without an armed spell";
         map->mSelectedSpell = &spell;
         const std::vector<DrawRecord> records = drawMap();
-        ASSERT_FALSE(records.empty());
-        EXPECT_EQ(records[0].texture, "?") << "the render target, first of all";
-        EXPECT_NEAR(records[0].left, c.area.x, 0.01f);
-        EXPECT_NEAR(records[0].top, c.area.y, 0.01f);
-        EXPECT_NEAR(records[0].right, c.area.x + c.area.width, 0.01f);
-        EXPECT_NEAR(records[0].bottom, c.area.y + c.area.height, 0.01f);
+        // On the ground: the render target after the unmarked layers, before the towers.
+        ASSERT_EQ(Names(records), (std::vector<std::string>{world[0], world[1], "?", world[2], world[3]}));
+        EXPECT_NEAR(records[2].left, c.area.x, 0.01f);
+        EXPECT_NEAR(records[2].top, c.area.y, 0.01f);
+        EXPECT_NEAR(records[2].right, c.area.x + c.area.width, 0.01f);
+        EXPECT_NEAR(records[2].bottom, c.area.y + c.area.height, 0.01f);
     }
     map->mSelectedSpell = nullptr;
 }
@@ -336,6 +355,22 @@ TEST_F(WorldDrawing, TowersStandByTheirBaseAndBulletsFlyAboveEveryLayer) {
     EXPECT_NEAR(records[1].left + records[1].right, 2.0f * back.mAnchorX, 0.01f);
     EXPECT_NEAR(records[2].left + records[2].right, 2.0f * front.mAnchorX, 0.01f);
     EXPECT_NEAR(records[5].left, 70.0f, 0.01f);
+}
+
+TEST_F(WorldDrawing, TheLevelsEffectsDrawAboveTheUnitsInTheirOwnColours) {
+    tdtest::writeLayerFolder(kScene, {{.name = "%cloud", .width = 10, .height = 10}});
+    loadDrawableEffects();
+    spawnUnits(1);
+    place(unit(0), 100.0f, 200.0f);
+    unit(0)->mFade = 0.0f;  // just come: drawn fully transparent
+    ASSERT_NE(map->startEffect(map->mLevelEffects, "hit_fx", 300.0f, 200.0f, false), nullptr);
+    map->mLevelEffects.back()->mEmitter->Update(0.1);
+    const std::vector<DrawRecord> records = drawMap();
+    // The effect among the world's frames; the speed button's glint after the world.
+    ASSERT_EQ(Names(records),
+              (std::vector<std::string>{"unit", "td/fx/a.png", Layer("%cloud"), "td/fx/a.png"}));
+    EXPECT_EQ(records[0].alpha(), 0);
+    EXPECT_EQ(records[1].alpha(), 255) << "not in the colour of the unit drawn before";
 }
 
 struct RangeCase {
