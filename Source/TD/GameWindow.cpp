@@ -12,6 +12,8 @@
 #include "Source/TD/SoundTags.h"
 #include "Source/TD/TDButtonFrame.h"
 #include "Source/TD/TDMap.h"
+#include "Source/TD/TDTutorial.h"
+#include "Source/TD/TDTutorialMapHost.h"
 #include "Source/TD/TDWallet.h"
 
 namespace {
@@ -49,6 +51,8 @@ int Truncated(float value) { return static_cast<int>(value); }
 GameWindow::GameWindow() = default;
 
 GameWindow::~GameWindow() {
+    // The tutorial lets go of the level controller and of its pictures while both exist.
+    if (TDTutorial* tutorial = TDTutorial::PeekInstance()) tutorial->detach();
     // The screens' services point into this board and its level controller.
     hudServices() = HUDServices();
     TDButtonFrame::setGameArea(nullptr);
@@ -100,6 +104,10 @@ ZMResultEnum GameWindow::Init() {
     mMap->mWallet->crystalsChanged();
     mModalDialog.reset();
     mLevelBanner.reset();
+    services.onTutorialEvent = [](const base::WString& event) {
+        if (TDTutorial* tutorial = TDTutorial::PeekInstance()) tutorial->onEvent(event);
+    };
+    TDTutorial::GetInstance()->attach(std::make_unique<TDTutorialMapHost>(*mMap));
     mMap->mHud->showSplashScreens();
     return RESULT_OK;
 }

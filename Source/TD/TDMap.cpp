@@ -29,6 +29,7 @@
 #include "Source/TD/TDSpriteAnimation.h"
 #include "Source/TD/TDTower.h"
 #include "Source/TD/TDTowerSpecial.h"
+#include "Source/TD/TDTutorial.h"
 #include "Source/TD/TDUnit.h"
 #include "Source/TD/TDUnlockTable.h"
 #include "Source/TD/TDUpgradeList.h"
@@ -191,6 +192,7 @@ void TDMap::update(float dt) {
             mSpeedButtonEmitter->Play();
     }
     if (mHud != nullptr) mHud->update(dt);
+    if (TDTutorial* tutorial = TDTutorial::PeekInstance()) tutorial->update(dt);
     updateEffects(mScreenEffects, s);
     std::erase_if(mEmitters, [](const std::unique_ptr<render::ParticleEmitter>& e) {
         return e == nullptr || e->GetPlayState() != render::ParticleEmitter::STATE_PLAYING;
@@ -273,12 +275,14 @@ void TDMap::creditDrops() {
 void TDMap::onMouseDown(int x, int y) {
     if (mHud == nullptr) return;
     mHud->onMouseMove(x, y);
+    if (TDTutorial* tutorial = TDTutorial::PeekInstance()) tutorial->onPointer(x, y);
     mHud->onMouseDown(x, y);
 }
 
 void TDMap::onMouseMove(int x, int y) {
     if (mContextMenu != nullptr) mContextMenu->hitTest(x, y);
     if (mHud != nullptr) mHud->onMouseMove(x, y);
+    if (TDTutorial* tutorial = TDTutorial::PeekInstance()) tutorial->onPointer(x, y);
 }
 
 // --- What the world tells others --------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "Source/TD/TDProto.h"
 #include "Source/TD/TDTower.h"
 #include "Source/TD/TDTowerSpecial.h"
+#include "Source/TD/TDTutorial.h"
 #include "Source/TD/TDUnit.h"
 #include "Source/TD/TDUnlockTable.h"
 #include "Source/TD/TDUpgradeList.h"
@@ -89,6 +90,7 @@ void TDMap::startLevel() {
     mSpeed = 1.0f;
     mState = STATE_PLAY;
     updateSpeedButtons();
+    if (TDTutorial* tutorial = TDTutorial::PeekInstance()) tutorial->resetUnfinishedSteps();
     const std::string music = mEpisode >= 1 && mEpisode <= 6
                                   ? "td/data/music/ingame" + std::to_string(mEpisode + 1) + ".ogg"
                                   : "td/data/music/ingame1.ogg";
@@ -160,6 +162,7 @@ void TDMap::openPauseMenu() {
     mSpeed = 0.0f;
     updateSpeedButtons();
     mState = STATE_PAUSE;
+    if (TDTutorial* tutorial = TDTutorial::PeekInstance()) tutorial->pauseMessage();
     if (mHud != nullptr) mHud->openWindow(std::make_unique<HUDIngameMenu>());
 }
 

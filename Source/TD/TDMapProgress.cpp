@@ -4,6 +4,7 @@
 #include "Framework/GameWindow.h"
 #include "Source/TD/ProfileProgress.h"
 #include "Source/TD/TDMap.h"
+#include "Source/TD/TDTutorial.h"
 #include "Source/TD/TDUpgradeList.h"
 #include "Source/TD/TDWallet.h"
 
@@ -19,7 +20,9 @@ void TDMap::setWalletCrystals(int crystals) {
     refreshCrystalsText();
 }
 
-void TDMap::reloadTutorialStates() {}
+void TDMap::reloadTutorialStates() {
+    if (TDTutorial* tutorial = TDTutorial::PeekInstance()) tutorial->reloadStates();
+}
 
 std::vector<int> TDMap::getEpisodeNumbers() const { return mEpisodes.getEpisodeNumbers(); }
 

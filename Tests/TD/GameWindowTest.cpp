@@ -15,6 +15,7 @@
 #include "Source/TD/Profiles.h"
 #include "Source/TD/TDMap.h"
 #include "Source/TD/TDSplashScreens.h"
+#include "Source/TD/TDTutorial.h"
 #include "Source/TD/TDWallet.h"
 #include "Tests/Core/Render/ImageFixtures.h"
 #include "Tests/Platform/Bass/BassFixtures.h"
@@ -149,6 +150,10 @@ TEST_F(GameWindowTest, InitCoversTheWorldLoadsTheSharedFontsAndMakesTheLevelCont
     ASSERT_TRUE(services.playSound);
     ASSERT_TRUE(services.drawSidePictures);
     EXPECT_EQ(services.boardLayer, board->GetRootLayer());
+    // The tutorial has the level controller as its host, and its events.
+    ASSERT_NE(TDTutorial::PeekInstance(), nullptr);
+    EXPECT_NE(TDTutorial::PeekInstance()->host(), nullptr);
+    EXPECT_TRUE(services.onTutorialEvent);
     // The board's two slots take what the screens hand them.
     ASSERT_TRUE(services.openConfirmationDialog && services.openLevelBanner);
     auto dialog = std::make_unique<HUDWindow>();
@@ -161,6 +166,7 @@ TEST_F(GameWindowTest, InitCoversTheWorldLoadsTheSharedFontsAndMakesTheLevelCont
     game().mBoard = nullptr;
     EXPECT_EQ(services.fontMain80.Get(), nullptr);
     EXPECT_EQ(services.gameArea, nullptr);
+    EXPECT_EQ(TDTutorial::PeekInstance()->host(), nullptr);
     EXPECT_FALSE(services.playSound);
 }
 

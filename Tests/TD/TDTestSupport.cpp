@@ -27,6 +27,7 @@
 #include "Source/TD/TDButtonFrame.h"
 #include "Source/TD/TDFeatureFlags.h"
 #include "Source/TD/TDResources.h"
+#include "Source/TD/TDTutorial.h"
 #include "Source/TD/TDUnit.h"
 #include "Source/TD/TDWaves.h"
 #include "Tests/Core/Render/ImageFixtures.h"
@@ -536,6 +537,7 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
     mGame.reset();
+    delete TDTutorial::PeekInstance();
     delete tq::SoundTags::PeekInstance();
     delete SoundSystem::PeekInstance();
     SoundSystem::useAudioLayer(nullptr);
