@@ -80,24 +80,9 @@ public:
         if (!mFrameBegun) {
             return RESULT_FAIL;
         }
-        B* chosen = nullptr;
-        if (HasRoom(mMain, count)) {
-            chosen = mMain;
-        } else {
-            const std::size_t first = FirstOverflowWithRoom(count);
-            if (first < mOverflow.size()) {
-                chosen = mOverflow[first];
-            }
-        }
+        B* chosen = HasRoom(mMain, count) ? mMain : ChooseOverflow(count);
         if (!chosen) {
-            if (count > mOverflowSize && !mOverflowFitsRequest) {
-                return RESULT_FAIL;
-            }
-            const std::uint32_t size = count > mOverflowSize ? count : mOverflowSize;
-            if (B::CreateDynamic(mRender, size, &chosen) != RESULT_OK) {
-                return RESULT_FAIL;
-            }
-            mOverflow.push_back(chosen);
+            return RESULT_FAIL;
         }
         auto* impl = chosen->GetImpl();
         if (!impl->IsLocked() && impl->Lock() != RESULT_OK) {
@@ -131,6 +116,25 @@ private:
     static bool HasRoom(B* buffer, std::uint32_t count) {
         const auto* impl = buffer->GetImpl();
         return impl->GetCapacity() - impl->GetUsed() >= count;
+    }
+
+    // The first overflow buffer with room, else a new one (null when none may be
+    // made). Kept out of line: the main buffer serves most requests.
+    [[gnu::noinline]] B* ChooseOverflow(std::uint32_t count) {
+        const std::size_t first = FirstOverflowWithRoom(count);
+        if (first < mOverflow.size()) {
+            return mOverflow[first];
+        }
+        if (count > mOverflowSize && !mOverflowFitsRequest) {
+            return nullptr;
+        }
+        B* created = nullptr;
+        const std::uint32_t size = count > mOverflowSize ? count : mOverflowSize;
+        if (B::CreateDynamic(mRender, size, &created) != RESULT_OK) {
+            return nullptr;
+        }
+        mOverflow.push_back(created);
+        return created;
     }
 
     // The first overflow buffer, in creation order, with room for `count`, or the
