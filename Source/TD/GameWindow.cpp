@@ -15,6 +15,7 @@
 #include "Source/TD/TDTutorial.h"
 #include "Source/TD/TDTutorialMapHost.h"
 #include "Source/TD/TDWallet.h"
+#include "Source/TD/TMessageBox.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ ZMResultEnum GameWindow::Init() {
     };
     services.boardLayer = GetRootLayer();
     mMap = std::make_unique<TDMap>();
+    services.makeMessageBox = [this](const base::WString& key, const base::WString& action) {
+        return std::unique_ptr<widget::Dialog>(std::make_unique<TMessageBox>(key, action, mMap.get()));
+    };
     services.gameArea = &mMap->mGameArea;
     services.pointerX = &mPointerX;
     services.pointerY = &mPointerY;

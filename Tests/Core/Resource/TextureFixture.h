@@ -30,9 +30,16 @@ public:
     }
     ZMResultEnum OnResetDevice() override { return RESULT_OK; }
     ZMResultEnum OnLostDevice() override { return RESULT_OK; }
+    // With hitByMask, solid wherever the decoded alpha passed the threshold;
+    // else never, as the base texture.
+    bool HitTest(std::int32_t x, std::int32_t y) override {
+        return hitByMask && x >= 0 && y >= 0 && std::uint32_t(x) < mWidth && std::uint32_t(y) < mHeight &&
+               mask.Get(std::uint32_t(y) * mWidth + std::uint32_t(x));
+    }
 
     std::vector<std::uint32_t> pixels;
     HitMask mask;
+    bool hitByMask = false;
 
 private:
     bool mFail;
@@ -42,11 +49,15 @@ class TextureRender : public rendertest::RecordingRender {
 public:
     ZMResultEnum CreateTexture(render::Texture** out) override {
         if (failCreateTexture) return RESULT_FAIL;
-        *out = new MemoryTexture(this, failFill);
+        auto* texture = new MemoryTexture(this, failFill);
+        texture->hitByMask = hitMasks;
+        *out = texture;
         return RESULT_OK;
     }
     bool failCreateTexture = false;
     bool failFill = false;
+    // Textures made from now on are hit where their pixels are solid.
+    bool hitMasks = false;
 };
 
 }  // namespace texturetest
