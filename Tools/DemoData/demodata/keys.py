@@ -3,6 +3,10 @@ upgrades and tutorial add)."""
 from . import content as C
 from . import texts
 
+# The strings sheet's reader trims blanks, so a text that the game follows
+# with a number or a name ends in a no-break space instead.
+NBSP = "\u00a0"
+
 FIXED = {
     "game_caption": "Hobrack 2: Rune Tides",
     "tutorial_skip_label": "Skip",
@@ -13,10 +17,10 @@ FIXED = {
     "progress_confirm_text": "Leave this level? Its progress will be lost.",
     "game_win": "Victory!",
     "game_lose": "Defeat",
-    "game_kill_score": "Enemies: ",
-    "game_life_bonus": "Lives bonus: ",
-    "game_total_score": "Total: ",
-    "game_best_score": "Best: ",
+    "game_kill_score": "Enemies:" + NBSP,
+    "game_life_bonus": "Lives bonus:" + NBSP,
+    "game_total_score": "Total:" + NBSP,
+    "game_best_score": "Best:" + NBSP,
     "gems": "Gems",
     "diff_easy": "Easy",
     "diff_normal": "Normal",
@@ -25,7 +29,7 @@ FIXED = {
     "game_wave": "Wave",
     "unlock_caption": "New!",
     "unlock_button": "OK",
-    "greet_1": "Hello, ",
+    "greet_1": "Hello," + NBSP,
     "greet_2": "!  (click to change player)",
     "unnamed_player": "stranger",
     "b1_ok": "OK",
