@@ -70,19 +70,22 @@ void TDBeamParticle::update(float dt) {
     }
 }
 
+math::Point2 TDBeamParticle::segmentPosition(std::size_t i) const {
+    const float radians = angle() * 3.14159265f / 180.0f;
+    const float along =
+        i + 1 < mEmitters.size() ? static_cast<float>(i) * mSegmentLength : distance() - mSegmentLength;
+    return math::Point2{mStartX + mGrowth * along * std::sin(radians),
+                        mStartY + mGrowth * along * std::cos(radians)};
+}
+
 void TDBeamParticle::draw(render::Graphics* graphics) {
     if (graphics == nullptr || mEmitters.empty()) return;
-    const float d = distance();
     const float a = angle();
-    const float radians = a * 3.14159265f / 180.0f;
-    const float sinA = std::sin(radians);
-    const float cosA = std::cos(radians);
     for (std::size_t i = 0; i < mEmitters.size(); ++i) {
-        const float along =
-            i + 1 < mEmitters.size() ? static_cast<float>(i) * mSegmentLength : d - mSegmentLength;
+        const math::Point2 at = segmentPosition(i);
         math::Transform2D placed;
         placed.Rotate(a);
-        placed.Translate(mStartX + mGrowth * along * sinA, mStartY + mGrowth * along * cosA);
+        placed.Translate(at.x, at.y);
         graphics->DrawParticles(mEmitters[i].get()).Transform(placed);
     }
 }

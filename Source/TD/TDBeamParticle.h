@@ -5,6 +5,7 @@
 // it and deletes it once it stops running.
 #include <string>
 
+#include "Core/Render/Point2.h"
 #include "Source/TD/TDParticle.h"
 
 class TDUnit;
@@ -24,6 +25,9 @@ public:
     void update(float dt) override;
     // Each segment along the beam, the last one ending at the target.
     void draw(render::Graphics* graphics) override;
+    // Where segment i is drawn: i x 30 along the beam (the last one 30 short
+    // of the target, so that it ends there), times the growth.
+    math::Point2 segmentPosition(std::size_t i) const;
 
     std::string mEffect;
     float mSegmentLength = kSegmentLength;

@@ -25,6 +25,11 @@ struct TDFloatingLabel {
     // Times 10 map units per second: the label rises 10 units a second.
     float mVelocityX = 0.0f;
     float mVelocityY = -1.0f;
+
+    // Its icon centred on its place, its text at three quarters to the right
+    // of it in the context's font, fading out over its last quarter second;
+    // the colour ends white.
+    void draw(render::Graphics* graphics) const;
 };
 
 class TDFloatingLabels {
@@ -37,7 +42,7 @@ public:
     // Ages and moves every label; those whose life is over go.
     void update(float dt);
     // With the view transform and the context's font (the level controller sets both).
-    void draw(render::Graphics*) {}
+    void draw(render::Graphics* graphics) const;
     void clear() { mLabels.clear(); }
 
     render::ImageHandle* mImmuneIcon = nullptr;

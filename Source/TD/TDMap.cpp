@@ -20,6 +20,7 @@
 #include "Source/TD/TDContextMenu.h"
 #include "Source/TD/TDFloatingLabels.h"
 #include "Source/TD/TDLevelScene.h"
+#include "Source/TD/TDMapScreens.h"
 #include "Source/TD/TDModifier.h"
 #include "Source/TD/TDParticle.h"
 #include "Source/TD/TDPathCache.h"
@@ -55,6 +56,7 @@ std::unique_ptr<render::ParticleEmitter> PlayingEmitter(const std::string& name)
 }  // namespace
 
 TDMap::TDMap() {
+    mScreens = std::make_unique<TDMapScreens>(*this);
     mUiFlags.fill(true);
     readFeatures();
     mUpgrades = std::make_unique<TDUpgradeList>();
@@ -173,6 +175,7 @@ void TDMap::loadUiIcons() {
     mHealthBarImage = image(u"ui/bar");
     mRadiusImage = image(u"ui/radius");
     mTierMarks = {image(u"ui/l1"), image(u"ui/l2"), image(u"ui/l3")};
+    loadContextMenuIcons(ui, mTowerIcons, mAbilityIcons);
 }
 
 // --- The frame ------------------------------------------------------------------------
@@ -184,7 +187,11 @@ void TDMap::update(float dt) {
     mGameTime += s;
     if (mEnemyMarker != nullptr) mEnemyMarker->update(dt);
     if (mSelectedUnit != nullptr && mSelectedUnit->isDying()) mSelectedUnit = nullptr;
-    if (mContextMenu != nullptr) mContextMenu->update(dt);
+    if (mContextMenu != nullptr) {
+        mContextMenu->update(dt);
+        // A menu whose closing has ended is gone before the next click.
+        if (!mContextMenu->mOpen) mContextMenu.reset();
+    }
     if (mSelectedSpell != nullptr && mSpellCursorEmitter != nullptr) mSpellCursorEmitter->Update(s);
     if (mSpeedButtonEmitter != nullptr) {
         mSpeedButtonEmitter->Update(s);

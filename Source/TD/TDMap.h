@@ -50,6 +50,7 @@ class TDContextMenu;
 class TDFloatingLabels;
 class TDLevelScene;
 class TDMapPoint;
+class TDMapScreens;
 class TDModifier;
 class TDParticle;
 class TDPathCache;
@@ -125,8 +126,11 @@ public:
     // --- Level lifecycle --------------------------------------------------------
     // The level file of mEpisode, mLevel and mDifficulty, started.
     void openLevel();
-    // (Re)starts the level of mLevelFile.
-    void startLevel();
+    // "td/levels_normal/level_01_05.xml" for episode 0, level 4 (hardcore: "td/levels_hardcore/").
+    static std::string levelFileName(int episode, int level, TDDifficulty difficulty);
+    // (Re)starts the level of mLevelFile; false, with the level selection
+    // open again, when the file cannot be read or its waves cannot walk.
+    bool startLevel();
     void win();
     void lose();
     void openPauseMenu();
@@ -175,6 +179,16 @@ public:
     // A tier upgrade the gold does not cover, offered for crystals: it waits
     // (mPendingUpgrade...) for the conversion dialog, and the game pauses.
     void offerCrystalUpgrade(TDTower& tower, int tier, float cost, std::int32_t crystals);
+    // Refunds part of the tower's price and, when it is the level's, takes it away.
+    void sellTower(TDTower* tower);
+    // The first tower nearer than 50 to the map point; null for none.
+    TDTower* pickTower(int x, int y);
+    // Whether a blocking (debuffing) unit stands near enough to the tower.
+    bool isTowerDisabled(const TDTower& tower) const;
+    bool isTowerDebuffed(const TDTower& tower) const;
+    // Every bought upgrade goes back to the shop for its crystals.
+    void resetUpgrades();
+    bool hasUpgrades() const;
 
     // --- What the saved progress asks of the level controller ------------------
     int getStartGems() const override;
@@ -201,6 +215,10 @@ public:
     void refreshManaText();
     void tutorialEvent(const std::string& event);
     void playSound(const std::string& tag);
+    // The width of the view in design pixels (1024, or the wide screen's);
+    // its height is always 768.
+    static float viewWidth();
+    static constexpr float kViewHeight = 768.0f;
 
     // --- Lookups the world shares ------------------------------------------------
     // The prototype of the id; null when the library has none.
@@ -331,6 +349,8 @@ public:
     // --- Not of the record --------------------------------------------------------
     TDWorldFeatures mFeatures;
     TDMapListener* mListener = nullptr;
+    // What the state machine does to the screens.
+    std::unique_ptr<TDMapScreens> mScreens;
 
 private:
     // The play part of the frame with the scaled time s; stops as soon as the
@@ -342,5 +362,11 @@ private:
     void creditDrops();
     // Deletes everything of the level (before a new one is read).
     void clearLevel();
+    // The victory or the defeat: the game stops, the result window opens.
+    void endLevel(bool won);
+    // A click in a state other than play, and in play; true when the click
+    // ends there (the HUD gets no release).
+    bool onScreenClick(int x, int y);
+    bool onPlayClick(int x, int y, float mapX, float mapY);
     void readFeatures();
 };

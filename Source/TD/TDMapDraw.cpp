@@ -295,7 +295,7 @@ void drawLevelExtras(TDMap& map, render::Graphics& graphics) {
 void drawContextMenu(TDMap& map, render::Graphics& graphics) {
     if (map.mContextMenu == nullptr) return;
     // A menu that has closed goes; closing it once more would sound again.
-    if (!map.mContextMenu->mActive) {
+    if (!map.mContextMenu->mOpen) {
         map.mContextMenu.reset();
         return;
     }

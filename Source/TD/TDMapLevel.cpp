@@ -67,7 +67,9 @@ bool TDMap::loadLevel(const base::WString& path) {
     mWallet->mGold += TDLevelFile::startingGold(mBudget, mStartBudgetBonus);
     mWallet->mDisplayedGold = mWallet->mGold;
     mWallet->coinsChanged();
-    mScene = std::make_unique<TDLevelScene>(level.mScenePath);
+    mScene = std::make_unique<TDLevelScene>(level.mScenePath, [this](file::ImageContainer& image) {
+        loadAmbientEffects(mAmbientEffects, image, mEpisode, &mScreenEffects);
+    });
     mScene->addSpotFrames(
         mSpots, [this](const base::WString& name) { return mProgress->isSpotOwned(mEpisode, mLevel, name); });
     for (const TDPrebuiltTower& prebuilt : level.mTowers) {

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "Core/Render/ImageHandle.h"
+#include "Source/TD/TDMap.h"
 #include "Source/TD/TDMapPoint.h"
 
 namespace {
 
-constexpr float kViewWidth = 1024.0f;
-constexpr float kViewHeight = 768.0f;
-constexpr float kTop = 100.0f;     // below the HUD's top bar
-constexpr float kBottom = 668.0f;  // above its bottom bar
+// The play area lies below the HUD's top bar and above its bottom bar.
+constexpr float kTop = 100.0f;
+constexpr float kBottomBar = 100.0f;
 
 }  // namespace
 
@@ -33,20 +33,23 @@ void TDWaveHint::addIcon(float x, float y) {
 void TDWaveHint::addAt(const TDMapPoint& p) {
     const float w = width();
     const float h = height();
+    const float viewWidth = TDMap::viewWidth();
+    const float viewHeight = TDMap::kViewHeight;
+    const float bottom = viewHeight - kBottomBar;
     // Clamped before the truncation: a point far outside stays a number in range.
-    float x = std::trunc(std::min(std::trunc(std::max(p.mX, 0.0f)), kViewWidth));
-    float y = std::trunc(std::min(std::trunc(std::max(p.mY, 0.0f)), kViewHeight));
+    float x = std::trunc(std::min(std::trunc(std::max(p.mX, 0.0f)), viewWidth));
+    float y = std::trunc(std::min(std::trunc(std::max(p.mY, 0.0f)), viewHeight));
     if (!std::isfinite(x)) x = 0.0f;
     if (!std::isfinite(y)) y = 0.0f;
     if (x < w / 2.0f) {
         x = w / 2.0f;
-    } else if (x > kViewWidth - w / 2.0f) {
-        x = kViewWidth - w / 2.0f;
+    } else if (x > viewWidth - w / 2.0f) {
+        x = viewWidth - w / 2.0f;
     }
     if (y < h / 2.0f + kTop) {
         y = h / 2.0f + kTop;
-    } else if (y > kBottom - h / 2.0f) {
-        y = kBottom - h / 2.0f;
+    } else if (y > bottom - h / 2.0f) {
+        y = bottom - h / 2.0f;
     }
     addIcon(x, y);
 }
@@ -54,6 +57,8 @@ void TDWaveHint::addAt(const TDMapPoint& p) {
 void TDWaveHint::addToward(const TDMapPoint& p, const TDMapPoint& q) {
     const float w = width();
     const float h = height();
+    const float viewWidth = TDMap::viewWidth();
+    const float bottom = TDMap::kViewHeight - kBottomBar;
     float ux = q.mX - p.mX;
     float uy = q.mY - p.mY;
     const float length = std::hypot(ux, uy);
@@ -66,8 +71,8 @@ void TDWaveHint::addToward(const TDMapPoint& p, const TDMapPoint& q) {
     for (int i = 1; i <= 299; ++i) {
         x = p.mX + static_cast<float>(i) * ux;
         y = p.mY + static_cast<float>(i) * uy;
-        if (x >= w / 2.0f + 10.0f && x <= kViewWidth - w / 2.0f - 10.0f && y >= h / 2.0f + kTop &&
-            y <= kBottom - h / 2.0f)
+        if (x >= w / 2.0f + 10.0f && x <= viewWidth - w / 2.0f - 10.0f && y >= h / 2.0f + kTop &&
+            y <= bottom - h / 2.0f)
             break;
     }
     addIcon(x, y);

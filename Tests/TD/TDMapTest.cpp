@@ -189,7 +189,7 @@ TEST_F(Map, OutsideThePlayStateAContextMenuClosesAndTheLevelWaits) {
     startLevel({.waves = "<waves><wave><m id='1'/></wave></waves>"});
     step(kFrame, 3);
     const float x = unit(0)->mPathX;
-    map->mContextMenu = std::make_unique<TDContextMenu>();
+    map->mContextMenu = std::make_unique<TDContextMenu>(*map);
     map->openPauseMenu();
     EXPECT_EQ(map->mState, STATE_PAUSE);
     EXPECT_FLOAT_EQ(map->mSpeed, 0.0f);
@@ -214,8 +214,8 @@ TEST_F(Map, AMarkedUnitIsForgottenWhenItDies) {
 TEST_F(Map, ALevelThatCannotBeReadOrWalkedIsNeverPlayed) {
     makeMap();
     map->mLevelFile = u"td/levels_normal/missing.xml";
-    map->startLevel();
-    EXPECT_EQ(map->mState, STATE_LOADING);
+    EXPECT_FALSE(map->startLevel());
+    EXPECT_EQ(map->mState, STATE_LEVEL_SELECT);
     Put("td/levels_normal/cut.xml",
         "<map><li>td/data/maps/test/layers.xml</li><points><p id='0' x='0' y='0'><param name='spawn' "
         "value='1'/></p>"
@@ -223,15 +223,23 @@ TEST_F(Map, ALevelThatCannotBeReadOrWalkedIsNeverPlayed) {
         "<links><l sid='0' eid='1' anchor_x='50' anchor_y='0'/></links><waves><wave><m "
         "id='1'/></wave></waves></map>");
     map->mLevelFile = u"td/levels_normal/cut.xml";
-    map->startLevel();
-    EXPECT_EQ(map->mState, STATE_LOADING);
+    EXPECT_FALSE(map->startLevel());
+    // The player is back at the level selection; nothing of the level plays or ends.
+    EXPECT_EQ(map->mState, STATE_LEVEL_SELECT);
     step(kFrame, 4);
-    EXPECT_EQ(map->mState, STATE_LOADING);
+    EXPECT_EQ(map->mState, STATE_LEVEL_SELECT);
+    EXPECT_EQ(map->mLastOutcome, TDMap::kOutcomeNone);
     EXPECT_TRUE(LogMentions("not started"));
 }
 
 TEST_F(Map, OpeningALevelNamesItsFileAndTellsTheTutorial) {
-    Put("td/levels_hardcore/level_12_03.xml", "<map/>");
+    const std::string level =
+        "<map><li>td/data/maps/test/layers.xml</li><points><p id='0' x='0' y='0'><param name='spawn' "
+        "value='1'/></p><p id='1' x='100' y='0'><param name='goal' value='1'/></p></points>"
+        "<links><l sid='0' eid='1' anchor_x='50' anchor_y='0'/></links><waves><wave><m "
+        "id='1'/></wave></waves></map>";
+    Put("td/levels_hardcore/level_12_03.xml", level);
+    Put("td/levels_normal/level_01_05.xml", level);
     makeMap().mDifficulty = DIFFICULTY_HARDCORE;
     map->mEpisode = 11;
     map->mLevel = 2;
@@ -243,6 +251,7 @@ TEST_F(Map, OpeningALevelNamesItsFileAndTellsTheTutorial) {
     map->mLevel = 4;
     map->openLevel();
     EXPECT_EQ(testfile::N(map->mLevelFile), "td/levels_normal/level_01_05.xml");
+    EXPECT_EQ(recorder.events.back(), "level_1_5_start");
 }
 
 // A screen that says when it is drawn.

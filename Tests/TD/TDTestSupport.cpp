@@ -623,7 +623,14 @@ void WorldTest::startLevel(const LevelSpec& level) {
     makeMap();
     map->mLevelFile = u"td/levels_normal/level_01_01.xml";
     map->startLevel();
+    // The player closes the unlock message (hardcore announces its rules) at once.
+    if (map->mState == STATE_UNLOCK_MESSAGE) {
+        map->mState = STATE_PLAY;
+        map->mSpeed = 1.0f;
+    }
     ASSERT_EQ(map->mState, STATE_PLAY);
+    // What the tutorial hears from here on (the level intro told it the banner was shown).
+    recorder.events.clear();
 }
 
 void WorldTest::drawFrame() {

@@ -244,6 +244,8 @@ public:
     void setWindow(framework::GameWindow* window) { mWindow = window; }
     // No monitor: fitting, and so a screen-mode switch, fails.
     void dropMonitors() { mMonitors.clear(); }
+    // The design width start-up would pick (1366 with the wide screen).
+    void setDesignWidth(int width) { mDesignWidth = width; }
 };
 
 // A temporary data folder and per-user folder, the game over the drawing
@@ -343,7 +345,8 @@ protected:
 
     // Writes the sheets and makes the level controller (once).
     TDMap& makeMap();
-    // Writes the level file, makes the level controller when there is none and starts the level.
+    // Writes the level file, makes the level controller when there is none and starts the
+    // level, in play (an unlock message closed); the tutorial events recorded start after it.
     void startLevel(const LevelSpec& level);
     // Frames of update and draw.
     void step(float dt, int frames = 1);
