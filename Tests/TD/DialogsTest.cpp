@@ -70,7 +70,9 @@ TEST_F(MessageBox, OkCarriesTheActionAndCancelOnlyCloses) {
         TDGameState stateAfter;
     };
     const Case cases[] = {
-        {"cancel", 620, STATE_MAIN_MENU}, {"ok", 400, STATE_LOADING},  // "restart" starts the level again
+        // "restart" starts the level again; with no level file it cannot, and the level selection opens.
+        {"cancel", 620, STATE_MAIN_MENU},
+        {"ok", 400, STATE_LEVEL_SELECT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
