@@ -13,6 +13,7 @@
 #include "Source/TD/HUDServices.h"
 #include "Source/TD/HUDWindow.h"
 #include "Source/TD/LocalStrings.h"
+#include "Source/TD/OptionsDialog.h"
 #include "Source/TD/TDMap.h"
 #include "Source/TD/TDTutorial.h"
 
@@ -110,8 +111,7 @@ void TDMapScreens::showMessageBox(const base::WString& textKey, const base::WStr
     queueModalDialog(std::move(box));
 }
 
-// The options dialog comes with its own code.
-void TDMapScreens::showOptions() { ZM_LOG(u"no options dialog"); }
+void TDMapScreens::showOptions() { queueModalDialog(std::make_unique<OptionsDialog>(mMap)); }
 
 void TDMapScreens::quit() {
     if (Game* game = Game::instance()) game->Finish();
