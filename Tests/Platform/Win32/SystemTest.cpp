@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -93,12 +94,17 @@ TEST(Win32Sync, CriticalSectionIsReentrantAndExcludesOthers) {
     EnterCriticalSection(&cs);
     EnterCriticalSection(&cs);  // the owner enters again
     std::atomic<bool> entered{false};
+    std::promise<void> tried;
     std::thread other([&] {
         EXPECT_FALSE(TryEnterCriticalSection(&cs));
+        tried.set_value();
         EnterCriticalSection(&cs);
         entered = true;
         LeaveCriticalSection(&cs);
     });
+    // However late the other thread starts, its attempts fall while both
+    // entries are held.
+    tried.get_future().wait();
     Sleep(20);
     EXPECT_FALSE(entered);
     LeaveCriticalSection(&cs);
