@@ -1,6 +1,7 @@
 #include "Source/TD/Profiles.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,9 +145,14 @@ TEST(Profiles, KilledMidSaveLeavesAWholeFile) {
     std::uniform_int_distribution<int> delay(0, 4000);
     int roundsAfterSaves = 0;
     for (int round = 0; round < 200; ++round) {
+        // The child says when its first save is done, so the kill falls among
+        // the saves that follow however slowly a loaded machine starts it.
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(saved[0]);
             Profiles* p = Profiles::GetInstance();
             p->Load();
             tdtest::FakeHost host;
@@ -157,14 +163,21 @@ TEST(Profiles, KilledMidSaveLeavesAWholeFile) {
                 progress.setGems(i);
                 p->RenameCurrent(base::WString(static_cast<size_t>(i % 300), u'x') + u"end");
                 p->Save();
+                if (i == 0 && (write(saved[1], "s", 1) != 1 || close(saved[1]) != 0)) _exit(1);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        close(saved[1]);
+        pollfd first{.fd = saved[0], .events = POLLIN, .revents = 0};
+        char byte = 0;
+        const bool firstSaveDone = poll(&first, 1, 60000) == 1 && read(saved[0], &byte, 1) == 1;
+        close(saved[0]);
+        if (firstSaveDone) std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        ASSERT_TRUE(firstSaveDone) << "round " << round << ": the child never finished a save";
         const std::string content = ReadWholeFile(dir / "profiles.xml");
-        if (content.empty()) continue;  // killed before the first save finished
+        ASSERT_FALSE(content.empty()) << "round " << round;
         tinyxml2::XMLDocument doc;
         ASSERT_EQ(doc.Parse(content.c_str(), content.size()), tinyxml2::XML_SUCCESS) << "round " << round;
         const auto* root = doc.FirstChildElement("Profiles");
