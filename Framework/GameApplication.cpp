@@ -48,13 +48,15 @@ GameApplication::GameApplication() {
 }
 
 GameApplication::~GameApplication() {
+    // By hand, not in member order: the deferred objects, the target and the
+    // frames hold the renderer's objects, so they go before the renderer, and
+    // the renderer goes before the window it draws into. The input goes first:
+    // its listener, this application, is being torn down.
     DeleteDeferred();
     ReleaseRenderTarget();
-    delete mInput;
-    mInput = nullptr;
+    mInput.reset();
     ReleaseScene();
-    delete mWindow;
-    mWindow = nullptr;
+    mWindow.reset();
     file::ImageContainer::SetLayoutScaleSource(nullptr);
     gui::GameControlHelper::SetImageLayerMaker(nullptr);
     if (sInstance == this) sInstance = nullptr;
@@ -65,13 +67,11 @@ void GameApplication::ReleaseScene() {
     ReleaseRenderTarget();
     if (mFrameManager) {
         mFrameManager->DestroyAllFrames();
-        delete mFrameManager;
-        mFrameManager = nullptr;
+        mFrameManager.reset();
     }
     mCurrentBoard = nullptr;
     widget::DialogAnimEffectsData::SetRender(nullptr);
-    delete mRender;
-    mRender = nullptr;
+    mRender.reset();
 }
 
 std::vector<base::SingletoneBase*> GameApplication::GetDependencies() {
@@ -112,14 +112,14 @@ ZMResultEnum GameApplication::Init() {
 
     mGameArea = {static_cast<float>(mDesignWidth - mGameWidth) * 0.5f, 0.0f, static_cast<float>(mGameWidth),
                  static_cast<float>(mDesignHeight)};
-    mInput = new input::InputWin32(this, this);
-    mWindow = new GameWindow(mInput);
+    mInput = std::make_unique<input::InputWin32>(this, this);
+    mWindow = std::make_unique<GameWindow>(mInput.get());
     mMonitors.clear();
     EnumDisplayMonitors(nullptr, nullptr, &app::EnumMonitorProc, reinterpret_cast<LPARAM>(&mMonitors));
 
     ScreenModeParam p;
     // Made before the window: it sets what the window needs to carry the device.
-    mRender = new render::RenderDX9();
+    mRender = std::make_unique<render::RenderDX9>();
     result = FitScreenMode(mWindowed, p);
     if (failed(result, u"No screen mode fits the displays")) return result;
     result = mWindow->Create({p.windowX, p.windowY}, {p.windowWidth, p.windowHeight},
@@ -127,15 +127,15 @@ ZMResultEnum GameApplication::Init() {
                              p.render.windowed != 0, mCaption);
     if (failed(result, u"The window cannot be created")) return result;
     if (IsFinishing()) return RESULT_OK;  // a second instance: the running one was raised
-    result = mRender->InitRender(mWindow, p.render);
+    result = mRender->InitRender(mWindow.get(), p.render);
     if (failed(result, u"The renderer cannot be initialised")) return result;
     // Dialog animations load their mesh libraries' textures through it.
-    widget::DialogAnimEffectsData::SetRender(mRender);
+    widget::DialogAnimEffectsData::SetRender(mRender.get());
     result = PrepareRenderTarget(p);
     if (failed(result, u"The off-screen render target cannot be made")) return result;
     mScreenMode = p;
-    AddChild(mWindow);
-    mFrameManager = new widget::FrameManager();
+    AddChild(mWindow.get());
+    mFrameManager = std::make_unique<widget::FrameManager>();
 
     if (!args.empty() && args[0] == u"--pack") {
         if (args.size() != 2) {

@@ -7,6 +7,7 @@
 // time. The game derives it and supplies PreInit, CreateFirstScreen and Update.
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Core/App/Application.h"
@@ -118,10 +119,10 @@ public:
     math::Point2& ToGameCoords(math::Point2& out, const math::Point2& in) override;
     math::Point2& RotateCoords(math::Point2& out, const math::Point2& in, int orientation) override;
 
-    GameWindow* GetWindow() const { return mWindow; }
-    render::Render* GetRender() const { return mRender; }
-    widget::FrameManager* GetFrameManager() const { return mFrameManager; }
-    input::InputWin32* GetInput() const { return mInput; }
+    GameWindow* GetWindow() const { return mWindow.get(); }
+    render::Render* GetRender() const { return mRender.get(); }
+    widget::FrameManager* GetFrameManager() const { return mFrameManager.get(); }
+    input::InputWin32* GetInput() const { return mInput.get(); }
     render::RenderTarget* GetRenderTarget() const { return mRenderTarget; }
     widget::BaseBoard* GetCurrentBoard() const { return mCurrentBoard; }
     int GetDesignWidth() const { return mDesignWidth; }
@@ -153,10 +154,12 @@ protected:
 
     static inline GameApplication* sInstance = nullptr;
 
-    GameWindow* mWindow = nullptr;
-    render::Render* mRender = nullptr;
-    widget::FrameManager* mFrameManager = nullptr;
-    input::InputWin32* mInput = nullptr;
+    // Released by hand in the destructor and ReleaseScene, never by member
+    // order: see there.
+    std::unique_ptr<GameWindow> mWindow;
+    std::unique_ptr<render::Render> mRender;
+    std::unique_ptr<widget::FrameManager> mFrameManager;
+    std::unique_ptr<input::InputWin32> mInput;
     base::WString mCompanyName;
     base::WString mProductName;
     base::WString mCaption;

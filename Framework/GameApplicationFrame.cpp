@@ -60,7 +60,7 @@ ZMResultEnum GameApplication::RunFrame(float dt) {
 }
 
 ZMResultEnum GameApplication::DrawScene() {
-    render::Graphics graphics(mRender);
+    render::Graphics graphics(mRender.get());
     ZMResultEnum result = graphics.Clear(kOpaqueBlack, 1.0f);
     if (result != RESULT_OK) return result;
     if (mRenderTarget == nullptr) {

@@ -150,7 +150,7 @@ ZMResultEnum Game::CreateFirstScreen() {
     base::SharedRef<TMobShader> shader =
         resource::ResourceManager::GetInstance()->Get<TMobShader>(TMobShader::kName);
     if (shader.Get() != nullptr) {
-        shader->SetRender(mRender);
+        shader->SetRender(mRender.get());
         if (shader->IsLoaded() || shader->Load() == RESULT_OK) {
             mMobShader = shader;
         } else {
@@ -172,12 +172,12 @@ void Game::loadSidePictures() {
         ZM_LOG(u"No side pictures: 'td/data/sides' cannot be opened\n");
         return;
     }
-    mSideLeft = LoadPicture(mRender, u"l", sides.get(), u"td/data/sides/l");
-    mSideRight = LoadPicture(mRender, u"r", sides.get(), u"td/data/sides/r");
+    mSideLeft = LoadPicture(mRender.get(), u"l", sides.get(), u"td/data/sides/l");
+    mSideRight = LoadPicture(mRender.get(), u"r", sides.get(), u"td/data/sides/r");
 }
 
 void Game::loadLoadingPicture() {
-    mLoadingImage = LoadPicture(mRender, u"td/data/loading", nullptr, u"td/data/loading");
+    mLoadingImage = LoadPicture(mRender.get(), u"td/data/loading", nullptr, u"td/data/loading");
 }
 
 void Game::releasePictures() {

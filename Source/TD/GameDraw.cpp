@@ -63,7 +63,7 @@ void Game::drawLoadingScreen() {
         return;
     }
     {
-        render::Graphics graphics(mRender);
+        render::Graphics graphics(mRender.get());
         graphics.Clear(kOpaqueBlack, 1.0f);
         drawLoadingPicture(&graphics);
     }

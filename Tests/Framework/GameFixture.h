@@ -112,15 +112,15 @@ private:
 class TestGame : public framework::GameApplication {
 public:
     TestGame(FrameRender* render, Events* events) : mEvents(events) {
-        mRender = render;
-        mFrameManager = new widget::FrameManager();
-        mInput = new input::InputWin32(this, this);
+        mRender.reset(render);  // the fixture's: released, not deleted, at the end
+        mFrameManager = std::make_unique<widget::FrameManager>();
+        mInput = std::make_unique<input::InputWin32>(this, this);
     }
     ~TestGame() override {
         DeleteDeferred();
         ReleaseRenderTarget();
         if (mFrameManager) DropFrameManager();
-        mRender = nullptr;  // the fixture's
+        mRender.release();  // the fixture's
     }
 
     ZMResultEnum CreateFirstScreen() override { return RESULT_OK; }
@@ -150,11 +150,10 @@ public:
         }
         return PrepareRenderTarget(p);
     }
-    void SetWindow(framework::GameWindow* window) { mWindow = window; }
+    void SetWindow(framework::GameWindow* window) { mWindow.reset(window); }
     void DropFrameManager() {
         mFrameManager->DestroyAllFrames();
-        delete mFrameManager;
-        mFrameManager = nullptr;
+        mFrameManager.reset();
     }
 
     ZMResultEnum updateResult = RESULT_OK;

@@ -487,9 +487,9 @@ ZMResultEnum NamedVariablesRender::CreateShader(const std::string& vertexText, c
 }
 
 TestGame::TestGame(render::Render* render) {
-    mRender = render;
-    mFrameManager = new widget::FrameManager();
-    mInput = new input::InputWin32(this, this);
+    mRender.reset(render);  // the test's: released, not deleted, at the end
+    mFrameManager = std::make_unique<widget::FrameManager>();
+    mInput = std::make_unique<input::InputWin32>(this, this);
 }
 
 TestGame::~TestGame() {
@@ -497,12 +497,11 @@ TestGame::~TestGame() {
     ReleaseRenderTarget();
     if (mFrameManager != nullptr) {
         mFrameManager->DestroyAllFrames();
-        delete mFrameManager;
-        mFrameManager = nullptr;
+        mFrameManager.reset();
     }
     mBoard = nullptr;
     releasePictures();
-    mRender = nullptr;  // the test's
+    mRender.release();  // the test's
 }
 
 ZMResultEnum TestGame::fitTo(int width, int height, bool windowed) {

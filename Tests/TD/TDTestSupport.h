@@ -21,6 +21,7 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ImageHandle.h"
+#include "Framework/GameWindow.h"
 #include "Source/TD/AudioLayer.h"
 #include "Source/TD/Game.h"
 #include "Source/TD/HUDWindow.h"
@@ -241,7 +242,7 @@ public:
     ZMResultEnum fitTo(int width, int height, bool windowed);
     // The first screen made and joined to the frame manager.
     GameWindow* showBoard();
-    void setWindow(framework::GameWindow* window) { mWindow = window; }
+    void setWindow(framework::GameWindow* window) { mWindow.reset(window); }
     // No monitor: fitting, and so a screen-mode switch, fails.
     void dropMonitors() { mMonitors.clear(); }
     // The design width start-up would pick (1366 with the wide screen).
