@@ -82,80 +82,130 @@ std::int32_t ReadVersionName(PsdDocument* doc, std::int64_t end, std::int32_t* l
     return PSD_OK;
 }
 
+// Resource 1005: horizontal and vertical resolution (16.16 fixed) with their units.
+std::int32_t ReadResolution(PsdDocument* doc, std::int64_t n) {
+    if (n < 16) return PSD_OK;
+    doc->horizontalResolution = float(std::int32_t(PsdReadU32(doc))) / 65536.0f;
+    doc->horizontalResolutionUnit = std::int16_t(PsdReadU16(doc));
+    doc->widthUnit = std::int16_t(PsdReadU16(doc));
+    doc->verticalResolution = float(std::int32_t(PsdReadU32(doc))) / 65536.0f;
+    doc->verticalResolutionUnit = std::int16_t(PsdReadU16(doc));
+    doc->heightUnit = std::int16_t(PsdReadU16(doc));
+    doc->hasResolution = 1;
+    return PSD_OK;
+}
+
+// Resources 1006 (Pascal names) and 1045 (UTF-16 names), read whole first.
+std::int32_t ReadAlphaNameResource(PsdDocument* doc, std::int32_t id, std::int64_t n) {
+    auto* data = static_cast<std::uint8_t*>(std::malloc(std::size_t(n)));
+    if (!data) return PSD_ERR_ALLOC;
+    std::int64_t got = PsdReadBytes(doc, data, std::int32_t(n));
+    std::int32_t status = id == 1006 ? ReadAlphaNames(doc, data, got) : ReadUnicodeAlphaNames(doc, data, got);
+    std::free(data);
+    return status;
+}
+
+// Resource 1007: the display colour, opacity and kind of the channels.
+std::int32_t ReadDisplayInfo(PsdDocument* doc, std::int64_t n) {
+    if (n < 14) return PSD_OK;
+    doc->displayColor = PsdReadColor(doc);
+    doc->displayOpacity = std::int16_t(PsdReadU16(doc));
+    doc->displayKind = PsdReadByte(doc);
+    PsdReadByte(doc);
+    doc->hasDisplayInfo = 1;
+    return PSD_OK;
+}
+
+// Resource 1008: a Pascal caption, cut to its resource.
+std::int32_t ReadCaption(PsdDocument* doc, std::int64_t n) {
+    std::int32_t length = PsdReadByte(doc);
+    if (length > n - 1) length = std::int32_t(n - 1);
+    PsdReadBytes(doc, doc->caption, length);
+    doc->caption[length] = 0;
+    return PSD_OK;
+}
+
+// Resource 1026: one group id per layer.
+std::int32_t ReadLayerGroups(PsdDocument* doc, std::int64_t n) {
+    std::int64_t count = n / 2;
+    std::free(doc->layerGroups);
+    doc->layerGroups = static_cast<std::int16_t*>(PsdAllocTable(count, 2));
+    if (!doc->layerGroups) return PSD_ERR_ALLOC;
+    doc->layerGroupCount = std::int32_t(count);
+    for (std::int64_t i = 0; i < count; ++i) doc->layerGroups[i] = std::int16_t(PsdReadU16(doc));
+    doc->hasLayerGroups = 1;
+    return PSD_OK;
+}
+
+// Resources 1033 and 1036: the thumbnail's header, then its compressed pixels.
+std::int32_t ReadThumbnailResource(PsdDocument* doc, std::int64_t n, std::int64_t end) {
+    if (n < 28) return PSD_OK;
+    doc->thumbnailFormat = PsdReadU32(doc);
+    doc->thumbnailWidth = PsdReadU32(doc);
+    doc->thumbnailHeight = PsdReadU32(doc);
+    doc->thumbnailRowBytes = PsdReadU32(doc);
+    doc->thumbnailTotalSize = PsdReadU32(doc);
+    doc->thumbnailCompressedSize = PsdReadU32(doc);
+    doc->thumbnailBitsPerPixel = std::int16_t(PsdReadU16(doc));
+    doc->thumbnailPlanes = std::int16_t(PsdReadU16(doc));
+    if (doc->thumbnailCompressedSize > std::uint64_t(PsdRemaining(doc, end)))
+        return PsdFail(doc, PSD_ERR_THUMBNAIL, "thumbnail larger than its resource");
+    if (doc->thumbnailFormat != 0) {
+        std::free(doc->thumbnailPixels);
+        doc->thumbnailPixels = nullptr;
+        std::int32_t status =
+            PsdReadThumbnail(&doc->thumbnailPixels, std::int32_t(doc->thumbnailCompressedSize), doc);
+        if (status != PSD_OK) return status;
+    }
+    doc->hasThumbnail = 1;
+    return PSD_OK;
+}
+
+// Resource 1053: one identifier per alpha channel.
+std::int32_t ReadAlphaIdentifiers(PsdDocument* doc, std::int64_t n) {
+    std::int32_t status = SetUpAlphaTable(doc, n / 4);
+    if (status != PSD_OK) return status;
+    for (std::int32_t i = 0; i < doc->alphaChannelCount && i < n / 4; ++i)
+        doc->alphaChannels[i].identifier = std::int32_t(PsdReadU32(doc));
+    doc->hasAlphaChannelInfo = 1;
+    return PSD_OK;
+}
+
+// Resource 1057: the version, whether real merged data follows, the writer's
+// and the reader's names and the file version.
+std::int32_t ReadVersionInfo(PsdDocument* doc, std::int64_t n, std::int64_t end) {
+    if (n < 5) return PSD_OK;
+    doc->version = PsdReadU32(doc);
+    doc->hasRealMergedData = PsdReadBool(doc);
+    std::int32_t status = ReadVersionName(doc, end, &doc->writerNameLength, &doc->writerName);
+    if (status == PSD_OK) status = ReadVersionName(doc, end, &doc->readerNameLength, &doc->readerName);
+    if (status != PSD_OK) return status;
+    if (PsdRemaining(doc, end) >= 4) doc->fileVersion = PsdReadU32(doc);
+    doc->hasVersionInfo = 1;
+    return PSD_OK;
+}
+
+// One resource of `n` bytes at the read position; unknown ids are skipped.
 std::int32_t ReadResource(PsdDocument* doc, std::int32_t id, std::int64_t n) {
     const std::int64_t end = doc->position + n;
     switch (id) {
         case 1005:
-            if (n < 16) return PSD_OK;
-            doc->horizontalResolution = float(std::int32_t(PsdReadU32(doc))) / 65536.0f;
-            doc->horizontalResolutionUnit = std::int16_t(PsdReadU16(doc));
-            doc->widthUnit = std::int16_t(PsdReadU16(doc));
-            doc->verticalResolution = float(std::int32_t(PsdReadU32(doc))) / 65536.0f;
-            doc->verticalResolutionUnit = std::int16_t(PsdReadU16(doc));
-            doc->heightUnit = std::int16_t(PsdReadU16(doc));
-            doc->hasResolution = 1;
-            return PSD_OK;
+            return ReadResolution(doc, n);
         case 1006:
-        case 1045: {
-            auto* data = static_cast<std::uint8_t*>(std::malloc(std::size_t(n)));
-            if (!data) return PSD_ERR_ALLOC;
-            std::int64_t got = PsdReadBytes(doc, data, std::int32_t(n));
-            std::int32_t status =
-                id == 1006 ? ReadAlphaNames(doc, data, got) : ReadUnicodeAlphaNames(doc, data, got);
-            std::free(data);
-            return status;
-        }
+        case 1045:
+            return ReadAlphaNameResource(doc, id, n);
         case 1007:
-            if (n < 14) return PSD_OK;
-            doc->displayColor = PsdReadColor(doc);
-            doc->displayOpacity = std::int16_t(PsdReadU16(doc));
-            doc->displayKind = PsdReadByte(doc);
-            PsdReadByte(doc);
-            doc->hasDisplayInfo = 1;
-            return PSD_OK;
-        case 1008: {
-            std::int32_t length = PsdReadByte(doc);
-            if (length > n - 1) length = std::int32_t(n - 1);
-            PsdReadBytes(doc, doc->caption, length);
-            doc->caption[length] = 0;
-            return PSD_OK;
-        }
+            return ReadDisplayInfo(doc, n);
+        case 1008:
+            return ReadCaption(doc, n);
         case 1024:
             if (n >= 2) doc->targetLayer = std::int16_t(PsdReadU16(doc));
             return PSD_OK;
-        case 1026: {
-            std::int64_t count = n / 2;
-            std::free(doc->layerGroups);
-            doc->layerGroups = static_cast<std::int16_t*>(PsdAllocTable(count, 2));
-            if (!doc->layerGroups) return PSD_ERR_ALLOC;
-            doc->layerGroupCount = std::int32_t(count);
-            for (std::int64_t i = 0; i < count; ++i) doc->layerGroups[i] = std::int16_t(PsdReadU16(doc));
-            doc->hasLayerGroups = 1;
-            return PSD_OK;
-        }
+        case 1026:
+            return ReadLayerGroups(doc, n);
         case 1033:
-        case 1036: {
-            if (n < 28) return PSD_OK;
-            doc->thumbnailFormat = PsdReadU32(doc);
-            doc->thumbnailWidth = PsdReadU32(doc);
-            doc->thumbnailHeight = PsdReadU32(doc);
-            doc->thumbnailRowBytes = PsdReadU32(doc);
-            doc->thumbnailTotalSize = PsdReadU32(doc);
-            doc->thumbnailCompressedSize = PsdReadU32(doc);
-            doc->thumbnailBitsPerPixel = std::int16_t(PsdReadU16(doc));
-            doc->thumbnailPlanes = std::int16_t(PsdReadU16(doc));
-            if (doc->thumbnailCompressedSize > std::uint64_t(PsdRemaining(doc, end)))
-                return PsdFail(doc, PSD_ERR_THUMBNAIL, "thumbnail larger than its resource");
-            if (doc->thumbnailFormat != 0) {
-                std::free(doc->thumbnailPixels);
-                doc->thumbnailPixels = nullptr;
-                std::int32_t status =
-                    PsdReadThumbnail(&doc->thumbnailPixels, std::int32_t(doc->thumbnailCompressedSize), doc);
-                if (status != PSD_OK) return status;
-            }
-            doc->hasThumbnail = 1;
-            return PSD_OK;
-        }
+        case 1036:
+            return ReadThumbnailResource(doc, n, end);
         case 1034:
             if (n >= 1) doc->rightsFlag = PsdReadByte(doc);
             return PSD_OK;
@@ -174,26 +224,10 @@ std::int32_t ReadResource(PsdDocument* doc, std::int32_t id, std::int64_t n) {
         case 1049:
             if (n >= 4) doc->globalAltitude = std::int32_t(PsdReadU32(doc));
             return PSD_OK;
-        case 1053: {
-            std::int32_t status = SetUpAlphaTable(doc, n / 4);
-            if (status != PSD_OK) return status;
-            for (std::int32_t i = 0; i < doc->alphaChannelCount && i < n / 4; ++i)
-                doc->alphaChannels[i].identifier = std::int32_t(PsdReadU32(doc));
-            doc->hasAlphaChannelInfo = 1;
-            return PSD_OK;
-        }
-        case 1057: {
-            if (n < 5) return PSD_OK;
-            doc->version = PsdReadU32(doc);
-            doc->hasRealMergedData = PsdReadBool(doc);
-            std::int32_t status = ReadVersionName(doc, end, &doc->writerNameLength, &doc->writerName);
-            if (status == PSD_OK)
-                status = ReadVersionName(doc, end, &doc->readerNameLength, &doc->readerName);
-            if (status != PSD_OK) return status;
-            if (PsdRemaining(doc, end) >= 4) doc->fileVersion = PsdReadU32(doc);
-            doc->hasVersionInfo = 1;
-            return PSD_OK;
-        }
+        case 1053:
+            return ReadAlphaIdentifiers(doc, n);
+        case 1057:
+            return ReadVersionInfo(doc, n, end);
         default:
             return PSD_OK;
     }
