@@ -70,10 +70,14 @@ TEST_F(BassDiskTest, PauseIsSilentAndLosesNothing) {
     ASSERT_TRUE(BASS_ChannelPlay(held, TRUE));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ASSERT_TRUE(BASS_Pause());
+    // The pause lasts as long as it really took: a loaded machine oversleeps.
+    const auto pausedAt = std::chrono::steady_clock::now();
     HCHANNEL later = ChannelOf(LevelsWav({{60, 4000}, {100, 6000}}));
     ASSERT_TRUE(BASS_ChannelPlay(later, TRUE));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto resumedAt = std::chrono::steady_clock::now();
     ASSERT_TRUE(BASS_Start());
+    const double pauseMs = std::chrono::duration<double, std::milli>(resumedAt - pausedAt).count();
     ASSERT_TRUE(WaitFor([&] {
         return BASS_ChannelIsActive(held) == BASS_ACTIVE_STOPPED &&
                BASS_ChannelIsActive(later) == BASS_ACTIVE_STOPPED;
@@ -87,7 +91,7 @@ TEST_F(BassDiskTest, PauseIsSilentAndLosesNothing) {
     auto gap = std::find_if(gaps.begin(), gaps.end(), [&](auto g) { return g.first > alone[0].first; });
     ASSERT_NE(gap, gaps.end());
     EXPECT_EQ(gap->first, alone[0].first + alone[0].second);
-    EXPECT_NEAR(static_cast<double>(gap->second), 300.0 * ms, 60.0 * ms);
+    EXPECT_NEAR(static_cast<double>(gap->second), pauseMs * ms, 60.0 * ms);
     // After the gap both sound together, the later one from its opening level.
     std::size_t resumed = gap->first + gap->second;
     EXPECT_NEAR(Level(out, resumed + 5 * ms, 40 * ms), 16000.0, 200.0);

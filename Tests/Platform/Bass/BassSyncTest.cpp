@@ -103,7 +103,9 @@ TEST_F(BassTest, NewSlideReplacesTheRunningOne) {
     SyncRecorder slides;
     ASSERT_NE(BASS_ChannelSetSync(channel, BASS_SYNC_SLIDE, 0, &SyncRecorder::Proc, &slides), 0u);
     auto start = Clock::now();
-    ASSERT_TRUE(BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0.0f, 300));
+    // The first slide is far longer than any stall of a loaded machine, so it is
+    // still running when the second one comes; only the second one's end counts.
+    ASSERT_TRUE(BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0.0f, 60000));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0.0f, 300));
     EXPECT_EQ(PumpUntil(1), 1u);
@@ -163,13 +165,19 @@ TEST_F(BassTest, FadeToTheNextTrack) {
     ASSERT_NE(BASS_ChannelSetSync(a, BASS_SYNC_END, 0, &SyncRecorder::Proc, &syncs), 0u);
     ASSERT_TRUE(BASS_ChannelPlay(a, TRUE));
     auto start = Clock::now();
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(BASS_ChannelSlideAttribute(a, BASS_ATTRIB_VOL, 0.0f, 200));
+    auto fade = [&](DWORD ms) {
+        ASSERT_TRUE(BASS_ChannelSlideAttribute(a, BASS_ATTRIB_VOL, 0.0f, ms));
         ASSERT_NE(BASS_ChannelSetSync(a, BASS_SYNC_SLIDE | BASS_SYNC_MIXTIME, 0, &SyncRecorder::Proc, &syncs),
                   0u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(BASS_DeliverSyncs(), 0u);
-    }
+    };
+    // The first fade is far longer than any stall of a loaded machine, so the
+    // second switch always comes during it; an early end of either would show
+    // as a proc before the second fade's time.
+    fade(60000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(BASS_DeliverSyncs(), 0u);
+    fade(200);
     EXPECT_EQ(PumpUntil(1), 1u);
     EXPECT_GE(MsSince(start), 295.0);
     ASSERT_EQ(syncs.Count(), 1u);
